@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds the program and starts it. Without a display it
+# starts a virtual X display (Xvfb) and says so.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting the program on a virtual X display (Xvfb, 1024x768)."
+  exec xvfb-run -a -s "-screen 0 1024x768x24" build/programa/vortiplex "$@"
+fi
+exec build/programa/vortiplex "$@"

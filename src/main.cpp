@@ -1,0 +1,34 @@
+// Builds the application and the backdrop; the backdrop's load runs the start-up.
+#include "register/frminicio.h"
+#include "shell/frmmain.h"
+#include "shell/globais.h"
+#include "shell/janelas.h"
+#include "shell/platform/servicos.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    QStringList args = app.arguments();
+    args.removeFirst();
+    G().LinhaComando = args.join(QLatin1Char(' '));
+
+    registraJanela(QStringLiteral("FrmInicio"), [] { return new FrmInicio; });
+
+    FrmMain frm;
+    frm.Form_Load();
+    // For the start-up benchmark: report when the backdrop is first painted, then end.
+    if (qEnvironmentVariableIsSet("VORTIPLEX_MEDIR_INICIO")) {
+        QObject::connect(&frm, &FrmMain::primeiraPintura, [] {
+            std::printf("backdrop-painted\n");
+            svc().encerrarPrograma(0);
+        });
+    }
+    frm.show();
+    return app.exec();
+}

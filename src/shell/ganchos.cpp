@@ -1,0 +1,7 @@
+#include "ganchos.h"
+
+GanchosCadastro &ganchosCadastro()
+{
+    static GanchosCadastro g;
+    return g;
+}

@@ -1,0 +1,5 @@
+#include "migracao.h"
+
+// The older version's registry settings do not exist on this platform yet: the
+// registry store comes with the registry class.
+void MigraConfiguracoes() {}

@@ -1,0 +1,27 @@
+#pragma once
+// The profile functions: read and write one key of an INI-style file, keeping every
+// other byte of the file as it was. Section and key names match without regard to
+// letter case; a value loses the blanks around it and a pair of enclosing quotes;
+// at most 254 characters of a value are read. Files are Windows-1252; lines end in
+// CR LF (a bare LF is read too).
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The value, or "" when the file, section or key is missing.
+QString LePerfil(const QString &secao, const QString &chave, const QString &arquivo);
+// Writes the key: replaced in place, else added at the end of its section, else a new
+// section at the end of the file; a missing file is created in an existing folder.
+// Holds a lock file beside the file while it reads, changes and replaces it.
+// Returns the error number (0 = written).
+int GravaPerfil(const QString &secao, const QString &chave, const QString &valor, const QString &arquivo);
+// Every key=value line of a section in file order (values read as by LePerfil, but whole).
+QList<QPair<QString, QString>> LeSecaoPerfil(const QString &secao, const QString &arquivo, int *erro = nullptr);
+
+namespace perfil {
+// The same operations on the text of a file, for callers that hold it already.
+QString le(const QString &texto, const QString &secao, const QString &chave);
+QString grava(const QString &texto, const QString &secao, const QString &chave, const QString &valor);
+QList<QPair<QString, QString>> secao(const QString &texto, const QString &secao);
+QString limpaValor(QStringView v);
+}

@@ -1,0 +1,14 @@
+#include "permissao.h"
+
+#include "platform/servicos.h"
+
+#include <QFile>
+
+void LiberaPermissao(const QString &arquivo)
+{
+    if (svc().falhaArquivo(OpArquivo::Permissao, arquivo) != ErroNenhum)
+        return;
+    const auto p = QFile::permissions(arquivo);
+    QFile::setPermissions(arquivo, p | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+}

@@ -1,0 +1,184 @@
+#include "servicosqt.h"
+
+#include "shell/globais.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+QString textoDeMensagem(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+static QString tituloOuPadrao(const QString &titulo)
+{
+    if (!titulo.isEmpty())
+        return titulo;
+    return G().TituloAplicacao.isEmpty() ? QString::fromLatin1(TITULO_APLICACAO) : G().TituloAplicacao;
+}
+
+ServicosQt::ServicosQt() = default;
+ServicosQt::~ServicosQt() = default;
+
+int ServicosQt::MsgBox(const QString &texto, int botoes, const QString &titulo)
+{
+    QMessageBox box;
+    box.setWindowTitle(tituloOuPadrao(titulo));
+    box.setText(textoDeMensagem(texto));
+    switch (botoes & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (botoes & 0x0F) {
+    case vbOKCancel: {
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        auto *c = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton *>(c) || box.clickedButton() == nullptr ? vbCancel : vbOK;
+    }
+    case vbYesNo: {
+        auto *s = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+        auto *n = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+        box.setEscapeButton(n);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton *>(s) ? vbYes : vbNo;
+    }
+    case vbRetryCancel: {
+        auto *r = box.addButton(QStringLiteral("Repetir"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton *>(r) ? vbRetry : vbCancel;
+    }
+    default:
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return vbOK;
+    }
+}
+
+QString ServicosQt::InputBox(const QString &prompt, const QString &titulo, const QString &padrao)
+{
+    bool ok = false;
+    const QString r = QInputDialog::getText(nullptr, tituloOuPadrao(titulo), textoDeMensagem(prompt),
+                                            QLineEdit::Normal, padrao, &ok);
+    return ok ? r : QString();
+}
+
+int ServicosQt::mostrarModal(QDialog *janela)
+{
+    QPointer<QDialog> j(janela);
+    const int r = janela->exec();
+    if (j)
+        j->deleteLater();
+    return r;
+}
+
+QString ServicosQt::selecionaPasta(const QString &prompt, const QString &pastaInicial)
+{
+    return QFileDialog::getExistingDirectory(nullptr, prompt, pastaInicial,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+bool ServicosQt::abrirDocumento(const QString &caminhoOuUrl)
+{
+    const QUrl url = caminhoOuUrl.contains(QLatin1String("://")) ? QUrl(caminhoOuUrl)
+                                                                 : QUrl::fromLocalFile(caminhoOuUrl);
+    return QDesktopServices::openUrl(url);
+}
+
+bool ServicosQt::executarOculto(const QString &programa, const QStringList &args)
+{
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(args);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    return p.startDetached();
+}
+
+void ServicosQt::tocarWav(const QString &arquivo)
+{
+    if (!m_som)
+        m_som = new QSoundEffect(qApp);
+    m_som->stop();
+    m_som->setSource(QUrl::fromLocalFile(arquivo));
+    m_som->play();
+}
+
+void ServicosQt::encerrarPrograma(int codigo)
+{
+    std::fflush(nullptr);
+    std::_Exit(codigo);
+}
+
+double ServicosQt::segundosDesdeMeiaNoite()
+{
+    const QTime t = QTime::currentTime();
+    return t.msecsSinceStartOfDay() / 1000.0;
+}
+
+QDateTime ServicosQt::agora() { return QDateTime::currentDateTime(); }
+
+qint64 ServicosQt::monotonicoMs()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+QString ServicosQt::tipoSistemaArquivos(const QString &caminho)
+{
+    QStorageInfo info(caminho);
+    return info.isValid() ? QString::fromLatin1(info.fileSystemType()) : QString();
+}
+
+int ServicosQt::dpiTela()
+{
+    if (auto *s = QGuiApplication::primaryScreen())
+        return qRound(s->logicalDotsPerInch());
+    return -1;
+}
+
+QString ServicosQt::pastaDocumentosSistema()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString ServicosQt::pastaCacheSistema()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+QString ServicosQt::variavelAmbiente(const QString &nome) { return qEnvironmentVariable(nome.toLocal8Bit().constData()); }
+
+QString ServicosQt::pastaPrograma() { return QCoreApplication::applicationDirPath(); }
+
+QRect ServicosQt::geometriaTela()
+{
+    if (auto *s = QGuiApplication::primaryScreen())
+        return s->geometry();
+    return QRect(0, 0, 1024, 768);
+}

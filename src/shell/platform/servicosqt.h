@@ -1,0 +1,35 @@
+#pragma once
+#include "servicos.h"
+
+class QSoundEffect;
+
+// The real platform, on Qt.
+class ServicosQt : public Servicos {
+public:
+    ServicosQt();
+    ~ServicosQt() override;
+    int MsgBox(const QString &texto, int botoes, const QString &titulo) override;
+    QString InputBox(const QString &prompt, const QString &titulo, const QString &padrao) override;
+    int mostrarModal(QDialog *janela) override;
+    QString selecionaPasta(const QString &prompt, const QString &pastaInicial) override;
+    bool abrirDocumento(const QString &caminhoOuUrl) override;
+    bool executarOculto(const QString &programa, const QStringList &args) override;
+    void tocarWav(const QString &arquivo) override;
+    void encerrarPrograma(int codigo) override;
+    double segundosDesdeMeiaNoite() override;
+    QDateTime agora() override;
+    qint64 monotonicoMs() override;
+    QString tipoSistemaArquivos(const QString &caminho) override;
+    int dpiTela() override;
+    QString pastaDocumentosSistema() override;
+    QString pastaCacheSistema() override;
+    QString variavelAmbiente(const QString &nome) override;
+    QString pastaPrograma() override;
+    QRect geometriaTela() override;
+
+private:
+    QSoundEffect *m_som = nullptr;
+};
+
+// Turns the program's message text into what a Qt label shows (CR = line break).
+QString textoDeMensagem(const QString &texto);

@@ -1,0 +1,45 @@
+#include "testsupport.h"
+
+#include "shell/janelas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+AmbienteTeste::AmbienteTeste(bool comDados) : s(instalaServicosTeste())
+{
+    QDir d(m_dir.path());
+    d.mkpath(QStringLiteral("programa"));
+    if (comDados)
+        d.mkpath(QStringLiteral("programa/Dados"));
+    d.mkpath(QStringLiteral("documentos"));
+    d.mkpath(QStringLiteral("cache"));
+    s.programa = m_dir.path() + QStringLiteral("/programa");
+    s.documentos = m_dir.path() + QStringLiteral("/documentos");
+    s.cache = m_dir.path() + QStringLiteral("/cache");
+    s.ambiente.insert(QStringLiteral("TEMP"), m_dir.path() + QStringLiteral("/cache"));
+    limpaRegistroJanelas();
+}
+
+AmbienteTeste::~AmbienteTeste() { limpaRegistroJanelas(); }
+
+QString AmbienteTeste::programa() const { return s.programa + QLatin1Char('/'); }
+
+QString AmbienteTeste::caminho(const QString &relativo) const { return programa() + relativo; }
+
+QString AmbienteTeste::documentos() const { return s.documentos + QLatin1Char('/'); }
+
+void AmbienteTeste::grava(const QString &relativo, const QByteArray &bytes) const
+{
+    const QString c = relativo.startsWith(QLatin1Char('/')) ? relativo : caminho(relativo);
+    QDir().mkpath(QFileInfo(c).absolutePath());
+    QFile f(c);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray AmbienteTeste::le(const QString &relativo) const
+{
+    QFile f(relativo.startsWith(QLatin1Char('/')) ? relativo : caminho(relativo));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Shared helpers of the tests: a scratch program folder with the platform double.
+#include "shell/platform/servicosteste.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh program folder ("Dados" included unless asked otherwise) in a temporary
+// directory, with ServicosTeste installed and pointing at it. Documents and cache
+// folders are made inside it too.
+class AmbienteTeste {
+public:
+    explicit AmbienteTeste(bool comDados = true);
+    ~AmbienteTeste();
+    ServicosTeste &s;
+    QString programa() const;         // with trailing separator
+    QString caminho(const QString &relativo) const;
+    QString documentos() const;
+    void grava(const QString &relativo, const QByteArray &bytes) const;
+    QByteArray le(const QString &relativo) const;
+
+private:
+    QTemporaryDir m_dir;
+};
