@@ -16,18 +16,24 @@ struct Linha {
     qsizetype prox;  // start of the next line
 };
 
-// Splits at LF; a CR before it belongs to the line ending.
+// A line ends at CR LF, LF or a lone CR; f returns false to stop.
 template<typename F>
-void paraCadaLinha(const QString &t, F &&f)
+void paraCadaLinha(const QString &t, F &&f, qsizetype inicio = 0, qsizetype limite = -1)
 {
-    qsizetype i = 0;
-    const qsizetype n = t.size();
+    qsizetype i = inicio;
+    const qsizetype n = limite < 0 ? t.size() : limite;
+    const QChar *d = t.constData();
     while (i < n) {
-        qsizetype lf = t.indexOf(QLatin1Char('\n'), i);
-        const qsizetype prox = lf < 0 ? n : lf + 1;
-        qsizetype fim = lf < 0 ? n : lf;
-        if (fim > i && t.at(fim - 1) == QLatin1Char('\r'))
-            --fim;
+        qsizetype fim = i;
+        while (fim < n && d[fim] != QLatin1Char('\n') && d[fim] != QLatin1Char('\r'))
+            ++fim;
+        qsizetype prox = fim;
+        if (prox < n && d[prox] == QLatin1Char('\r'))
+            ++prox;
+        if (prox < n && d[prox] == QLatin1Char('\n') && (prox == fim || d[prox - 1] == QLatin1Char('\r')))
+            ++prox;
+        if (prox == fim)
+            prox = n; // last line without an ending
         if (!f(Linha{i, fim, prox}))
             return;
         i = prox;
@@ -99,8 +105,12 @@ QString fimDeLinha(const QString &t)
     const qsizetype lf = t.indexOf(QLatin1Char('\n'));
     if (lf > 0 && t.at(lf - 1) != QLatin1Char('\r'))
         return QStringLiteral("\n");
+    if (lf < 0 && t.contains(QLatin1Char('\r')))
+        return QStringLiteral("\r");
     return QStringLiteral("\r\n");
 }
+
+bool terminaLinha(const QString &t) { return t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')); }
 
 } // namespace
 
@@ -147,16 +157,17 @@ QString le(const QString &t, const QString &secaoProcurada, const QString &chave
     if (!s.achou)
         return QString();
     QString valor;
-    const QString corpo = t.mid(s.inicioCorpo, s.fimConteudo - s.inicioCorpo);
-    paraCadaLinha(corpo, [&](const Linha &l) {
-        const QStringView linha(corpo.constData() + l.ini, l.fim - l.ini);
-        qsizetype eq = 0;
-        if (mesmaChave(linha, chave, &eq)) {
+    paraCadaLinha(
+        t,
+        [&](const Linha &l) {
+            const QStringView linha(t.constData() + l.ini, l.fim - l.ini);
+            qsizetype eq = 0;
+            if (!mesmaChave(linha, chave, &eq))
+                return true;
             valor = limpaValor(linha.mid(eq + 1)).left(254);
             return false;
-        }
-        return true;
-    });
+        },
+        s.inicioCorpo, s.fimConteudo);
     return valor;
 }
 
@@ -167,27 +178,23 @@ QString grava(const QString &t, const QString &secaoProcurada, const QString &ch
     const Secao s = achaSecao(t, secaoProcurada);
     if (!s.achou) {
         QString r = t;
-        if (!r.isEmpty() && !r.endsWith(QLatin1Char('\n')))
+        if (!r.isEmpty() && !terminaLinha(r))
             r += eol;
         r += QLatin1Char('[') + secaoProcurada + QLatin1Char(']') + eol + novaLinha + eol;
         return r;
     }
     // Replace the key's line in place.
     qsizetype achouIni = -1, achouFim = -1;
-    qsizetype i = s.inicioCorpo;
-    while (i < s.fimConteudo) {
-        qsizetype lf = t.indexOf(QLatin1Char('\n'), i);
-        const qsizetype prox = lf < 0 ? t.size() : lf + 1;
-        qsizetype fim = lf < 0 ? t.size() : lf;
-        if (fim > i && t.at(fim - 1) == QLatin1Char('\r'))
-            --fim;
-        if (mesmaChave(QStringView(t.constData() + i, fim - i), chave)) {
-            achouIni = i;
-            achouFim = fim;
-            break;
-        }
-        i = prox;
-    }
+    paraCadaLinha(
+        t,
+        [&](const Linha &l) {
+            if (!mesmaChave(QStringView(t.constData() + l.ini, l.fim - l.ini), chave))
+                return true;
+            achouIni = l.ini;
+            achouFim = l.fim;
+            return false;
+        },
+        s.inicioCorpo, s.fimConteudo);
     if (achouIni >= 0) {
         QString r;
         r.reserve(t.size() + novaLinha.size());
@@ -200,7 +207,7 @@ QString grava(const QString &t, const QString &secaoProcurada, const QString &ch
     QString r;
     r.reserve(t.size() + novaLinha.size() + 2);
     r.append(QStringView(t).left(s.fimConteudo));
-    if (!r.isEmpty() && !r.endsWith(QLatin1Char('\n')))
+    if (!r.isEmpty() && !terminaLinha(r))
         r.append(eol);
     r.append(novaLinha);
     r.append(eol);
@@ -209,6 +216,14 @@ QString grava(const QString &t, const QString &secaoProcurada, const QString &ch
 }
 
 } // namespace perfil
+
+TravaArquivo::TravaArquivo(const QString &arquivo) : m_trava(arquivo + QStringLiteral(".lck"))
+{
+    // A write holds the lock for milliseconds; an older lock was left by a crash
+    // (one killed before it wrote its process id can only be judged by age).
+    m_trava.setStaleLockTime(4000);
+    m_ok = m_trava.tryLock(15000) || m_trava.error() != QLockFile::LockFailedError;
+}
 
 QString LePerfil(const QString &secao, const QString &chave, const QString &arquivo)
 {
@@ -237,12 +252,8 @@ int GravaPerfil(const QString &secao, const QString &chave, const QString &valor
         return e;
     if (!QFileInfo(arquivo).absoluteDir().exists())
         return ErroCaminho;
-    // Two programs writing different keys at once must lose neither: hold a lock
-    // file for the read-modify-write. A lock left by a crashed program goes stale.
-    QLockFile trava(arquivo + QStringLiteral(".lck"));
-    trava.setStaleLockTime(10000);
-    const bool travado = trava.tryLock(15000);
-    if (!travado && trava.error() == QLockFile::LockFailedError)
+    const TravaArquivo trava(arquivo);
+    if (!trava.ok())
         return ErroPermissao;
     QByteArray bytes;
     const int el = lerArquivo(arquivo, bytes);

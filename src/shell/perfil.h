@@ -5,8 +5,24 @@
 // at most 254 characters of a value are read. Files are Windows-1252; lines end in
 // CR LF (a bare LF is read too).
 #include <QList>
+#include <QLockFile>
 #include <QPair>
 #include <QString>
+
+// The lock file ("<file>.lck") held by every read-modify-write of a shared INI file,
+// so that two programs changing different keys at once lose neither. A lock left by
+// a crashed program goes stale after a few seconds. ok() is false only when another
+// program held the lock for the whole wait; a folder where no lock file can be made
+// is let through (the write itself then reports the failure).
+class TravaArquivo {
+public:
+    explicit TravaArquivo(const QString &arquivo);
+    bool ok() const { return m_ok; }
+
+private:
+    QLockFile m_trava;
+    bool m_ok = false;
+};
 
 // The value, or "" when the file, section or key is missing.
 QString LePerfil(const QString &secao, const QString &chave, const QString &arquivo);

@@ -39,6 +39,7 @@ void TstConfig::leitura_data()
     QTest::newRow("unpaired quote kept") << QByteArray("[Config]\r\nBanco=\"/a/\r\n") << "Banco" << "" << "\"/a/";
     QTest::newRow("first = splits") << QByteArray("[Config]\r\nSMAD=a=b\r\n") << "SMAD" << "" << "a=b";
     QTest::newRow("bare LF lines") << QByteArray("[Config]\nTocarSom=0\nABNT2=0\n") << "ABNT2" << "1" << "0";
+    QTest::newRow("lone CR lines") << QByteArray("[Config]\rTocarSom=0\rABNT2=0\r") << "ABNT2" << "1" << "0";
     QTest::newRow("key of the next section not seen") << QByteArray("[Config]\r\n[B]\r\nABNT2=0\r\n") << "ABNT2" << "1" << "1";
     QTest::newRow("Windows-1252 text") << QByteArray("[Config]\r\nBanco=/Usu\xe1rios/\r\n") << "Banco" << ""
                                        << QStringLiteral("/Usuários/");
@@ -78,6 +79,10 @@ void TstConfig::gravacao_data()
                               << QByteArray("[Config]\r\nBanco=/Usu\xe1rios/\r\n");
     QTest::newRow("bare LF file keeps LF") << QByteArray("[Config]\nA=1\n") << "B" << "2"
                                            << QByteArray("[Config]\nA=1\nB=2\n");
+    QTest::newRow("lone CR lines: key replaced, not added twice") << QByteArray("[Config]\rA=1\rB=1\r") << "a" << "2"
+                                                                  << QByteArray("[Config]\ra=2\rB=1\r");
+    QTest::newRow("lone CR lines: new key") << QByteArray("[Config]\rA=1\r") << "B" << "2"
+                                            << QByteArray("[Config]\rA=1\rB=2\r");
 }
 
 void TstConfig::gravacao()
@@ -133,7 +138,6 @@ void TstConfig::entradaRuim_data()
     QTest::newRow("no section") << QByteArray("TocarSom=0\r\nABNT2=0\r\n");
     QTest::newRow("100000-character lines") << QByteArray("[Config]\r\nX=" + QByteArray(100000, 'a') + "\r\n" +
                                                           QByteArray(100000, '[') + "\r\n");
-    QTest::newRow("CR only line ends") << QByteArray("[Config]\rTocarSom=0\r");
 }
 
 void TstConfig::entradaRuim()

@@ -1,0 +1,416 @@
+#include "cadastro.h"
+
+#include "shell/arquivos.h"
+#include "shell/config.h"
+#include "shell/cp1252.h"
+#include "shell/ganchos.h"
+#include "shell/perfil.h"
+#include "shell/platform/servicos.h"
+#include "shell/texto.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSecao = QStringLiteral("lista");
+const QString kCabecalho = QStringLiteral("[lista]");
+const QString kSep = QStringLiteral("(*)");
+const QString kExcluir = QStringLiteral("Excluir");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Lines split at CR LF, LF or a CR alone, as the old line reader did.
+template<typename F>
+void paraCadaLinha(const QString &texto, F &&f)
+{
+    const QChar *d = texto.constData();
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && d[j] != QLatin1Char('\r') && d[j] != QLatin1Char('\n'))
+            ++j;
+        if (!f(QStringView(d + i, j - i)))
+            return;
+        if (j < n && d[j] == QLatin1Char('\r') && j + 1 < n && d[j + 1] == QLatin1Char('\n'))
+            ++j;
+        i = j + 1;
+    }
+}
+
+bool temCabecalho(const QString &texto)
+{
+    bool achou = false;
+    paraCadaLinha(texto, [&](QStringView l) {
+        achou = l == kCabecalho;
+        return !achou;
+    });
+    return achou;
+}
+
+
+// Creates the file empty unless it exists by now (another computer may just have made it).
+int criaVazioSeFalta(const QString &arquivo)
+{
+    if (const int e = svc().falhaArquivo(OpArquivo::Criar, arquivo))
+        return e;
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? int(ErroNenhum) : ErroDoSistema(errno, arquivo);
+    ::close(fd);
+    return ErroNenhum;
+}
+
+// The old unkeyed text in the keyed format, or a null text when it has the section line.
+// Keys are fresh for each line and never repeat within the file.
+QString textoConvertido(const QString &texto)
+{
+    if (temCabecalho(texto))
+        return QString();
+    QString r = kCabecalho + kCrLf;
+    QSet<QString> usados;
+    paraCadaLinha(texto, [&](QStringView l) {
+        if (l.isEmpty())
+            return true;
+        QString chave;
+        do
+            chave = GeraCodigo();
+        while (usados.contains(chave));
+        usados.insert(chave);
+        r += chave;
+        r += QLatin1Char('=');
+        r += l;
+        r += kCrLf;
+        return true;
+    });
+    return r;
+}
+
+// Converts the register whose bytes were just read; returns the bytes now in the file.
+QByteArray converte(const QString &arquivo, const QByteArray &lidos)
+{
+    if (temCabecalho(cp1252::decode(lidos)))
+        return lidos;
+    const TravaArquivo trava(arquivo);
+    if (!trava.ok())
+        return lidos;
+    // Read again under the lock: another program may have converted or written it.
+    QByteArray atuais;
+    if (lerArquivo(arquivo, atuais) != ErroNenhum)
+        return lidos;
+    const QString novo = textoConvertido(cp1252::decode(atuais));
+    if (novo.isNull())
+        return atuais;
+    const QByteArray bytes = cp1252::encode(novo);
+    return gravarArquivo(arquivo, bytes) == ErroNenhum ? bytes : atuais;
+}
+
+bool ehBranco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// A key the profile functions can find again in place, and that cannot break the file.
+bool chaveGravavel(const QString &chave)
+{
+    if (chave.isEmpty() || ehBranco(chave.front()) || ehBranco(chave.back()) || chave.startsWith(QLatin1Char('[')))
+        return false;
+    for (const QChar c : chave)
+        if (c == QLatin1Char('=') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return false;
+    return true;
+}
+
+bool gravaValor(int i, const QString &valor)
+{
+    if (i < 1 || i > G().numAlunos())
+        return false;
+    const QString arquivo = CaminhoCadastro();
+    const QString &chave = G().Alunos.at(i).Codigo;
+    // A line break in a value would write lines of its own into the register.
+    if (arquivo.isEmpty() || !chaveGravavel(chave) || valor.contains(QLatin1Char('\r')) ||
+        valor.contains(QLatin1Char('\n')))
+        return false;
+    return GravaPerfil(kSecao, chave, valor, arquivo) == ErroNenhum;
+}
+
+QString mensagemErro(const QString &passo, int erro)
+{
+    return QStringLiteral("Erro número ") + passo + QString::number(erro);
+}
+
+} // namespace
+
+QString CaminhoCadastro()
+{
+    if (G().PastaCadastro.isEmpty())
+        return QString();
+    return comBarra(G().PastaCadastro) + NomeArquivoCadastro();
+}
+
+void ParaCadaLinhaDeAluno(const QString &texto, const std::function<bool(QStringView)> &f)
+{
+    paraCadaLinha(texto, [&](QStringView l) {
+        if (l.isEmpty() || l == kCabecalho || l.contains(QLatin1String("=Excluir")))
+            return true;
+        return f(l);
+    });
+}
+
+int LeNumeroCampo(QStringView campo, qint16 &valor)
+{
+    qsizetype i = 0, fim = campo.size();
+    while (i < fim && ehBranco(campo.at(i)))
+        ++i;
+    while (fim > i && ehBranco(campo.at(fim - 1)))
+        --fim;
+    bool negativo = false;
+    if (i < fim && (campo.at(i) == QLatin1Char('+') || campo.at(i) == QLatin1Char('-')))
+        negativo = campo.at(i++) == QLatin1Char('-');
+    if (i >= fim)
+        return 13;
+    qint64 v = 0;
+    bool fora = false;
+    for (; i < fim; ++i) {
+        const char16_t u = campo.at(i).unicode();
+        if (u < '0' || u > '9')
+            return 13;
+        if (!fora) {
+            v = v * 10 + (u - '0');
+            fora = v > 32768;
+        }
+    }
+    if (negativo)
+        v = -v;
+    if (fora || v > 32767 || v < -32768)
+        return 6;
+    valor = qint16(v);
+    return 0;
+}
+
+namespace {
+
+// The first fields of a text as PegaCampo counts them (a leading separator is not a
+// field; the rest after the last separator is one unless the text ends with a
+// separator), as views into the text: the load reads 32,767 lines, and PegaCampo
+// would copy each line once per field.
+template<int N>
+struct Campos {
+    QStringView f[N];
+    Campos(QStringView t, QStringView sep)
+    {
+        qsizetype pos = t.startsWith(sep) ? sep.size() : 0;
+        for (int k = 0; k < N; ++k) {
+            const qsizetype p = t.indexOf(sep, pos);
+            if (p < 0) {
+                if (!t.endsWith(sep) && pos <= t.size())
+                    f[k] = t.mid(pos);
+                return;
+            }
+            f[k] = t.mid(pos, p - pos);
+            pos = p + sep.size();
+        }
+    }
+    QStringView operator[](int n) const { return f[n - 1]; }   // counted from 1
+};
+
+const QStringView kSepV = u"(*)";
+const QStringView kIgual = u"=";
+
+// Fields 2 to 4 of a value: lesson, speed (before precision in the file), precision.
+int leNumeros(const Campos<5> &c, DadosAluno &a, bool paraNoErro)
+{
+    qint16 *const destinos[] = {&a.LicaoAtual, &a.VelocidadeMinima, &a.PrecisaoMinima};
+    int primeiro = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int e = LeNumeroCampo(c[k + 2], *destinos[k]);
+        if (e && !primeiro)
+            primeiro = e;
+        if (e && paraNoErro)
+            return e;
+    }
+    return primeiro;
+}
+
+} // namespace
+
+int LeLinhaCadastro(QStringView linha, DadosAluno &aluno, bool paraNoErro)
+{
+    const Campos<5> c(linha, kSepV);
+    aluno.Codigo = Campos<1>(linha, kIgual)[1].toString();
+    aluno.Nome = Campos<2>(c[1], kIgual)[2].toString();
+    const int e = leNumeros(c, aluno, paraNoErro);
+    if (e && paraNoErro)
+        return e;
+    aluno.Senha = c[5].toString();
+    return e;
+}
+
+int AtualizaAlunoDoValor(DadosAluno &aluno, const QString &valor)
+{
+    const Campos<5> c(valor, kSepV);
+    aluno.Nome = c[1].toString();
+    if (const int e = leNumeros(c, aluno, true))
+        return e;
+    aluno.Senha = c[5].toString();
+    return 0;
+}
+
+ResultadoCarga CarregaCadastro(QString &caminho)
+{
+    ResultadoCarga r;
+    int t;
+    do
+        t = TestaAcesso(caminho, QStringLiteral("Ler"), false);
+    while (t != 0 && t != -1);
+    if (t == -1) {
+        r.desistiu = true;
+        return r;
+    }
+
+    QVector<DadosAluno> lidos(1);
+    auto termina = [&](const QString &passo, int erro) {
+        r.passo = passo;
+        r.erro = erro;
+        if (erro)
+            r.mensagem = mensagemErro(passo, erro);
+        r.alunosLidos = int(lidos.size()) - 1;
+        G().Alunos = std::move(lidos);
+        G().AlunoAtual = 0;
+        return r;
+    };
+
+    const QString arquivo = comBarra(caminho) + NomeArquivoCadastro();
+    // Presence: a failure of the test itself shows the number alone.
+    if (const int e = svc().falhaArquivo(OpArquivo::Listar, arquivo))
+        return termina(QString(), e);
+    QByteArray bytes;
+    if (!QFileInfo::exists(arquivo)) {
+        if (const int e = criaVazioSeFalta(arquivo))
+            return termina(QStringLiteral("H"), e);
+        if (const int e = lerArquivo(arquivo, bytes))
+            return termina(QStringLiteral("H"), e);
+    } else {
+        if (const int e = lerArquivo(arquivo, bytes))
+            return termina(QStringLiteral("J"), e);
+        bytes = converte(arquivo, bytes);
+    }
+
+    int erro = 0;
+    ParaCadaLinhaDeAluno(cp1252::decode(bytes), [&](QStringView linha) {
+        // The count is a 16-bit number: a 32768th student overflows it.
+        if (lidos.size() > 32767) {
+            erro = 6;
+            return false;
+        }
+        DadosAluno a;
+        erro = LeLinhaCadastro(linha, a);
+        if (erro)
+            return false;
+        lidos.append(std::move(a));
+        return true;
+    });
+    return termina(erro ? QStringLiteral("K") : QString(), erro);
+}
+
+void UpdateDataBase(const QString &arquivo)
+{
+    QByteArray bytes;
+    if (lerArquivo(arquivo, bytes) == ErroNenhum)
+        converte(arquivo, bytes);
+}
+
+bool GravaAluno(int i)
+{
+    if (i < 1 || i > G().numAlunos())
+        return false;
+    const DadosAluno &a = G().Alunos.at(i);
+    return gravaValor(i, a.Nome + kSep + QString::number(a.LicaoAtual) + kSep + QString::number(a.VelocidadeMinima) +
+                             kSep + QString::number(a.PrecisaoMinima) + kSep + a.Senha);
+}
+
+bool ExcluiAluno(int i) { return gravaValor(i, kExcluir); }
+
+QString LeLinhaAluno(const QString &codigo)
+{
+    const QString arquivo = CaminhoCadastro();
+    if (arquivo.isEmpty() || codigo.isEmpty())
+        return QString();
+    return LeIni(kSecao, codigo, arquivo, QString());
+}
+
+QString UpdateAula(const QString &linha)
+{
+    const double x = ValNumero(PegaCampo(linha, kSep, 2));
+    struct Faixa { double ate; int nova; };
+    static const Faixa faixas[] = {{3, 1},   {6, 9},    {17, 17},  {20, 39},   {23, 47},  {33, 55},
+                                   {36, 77}, {39, 85},  {46, 93},  {57, 104},  {65, 119}, {81, 128},
+                                   {105, 162}, {139, 205}, {183, 252}};
+    int nova = ArredondaPar(x + 1);
+    for (const Faixa &f : faixas)
+        if (x <= f.ate) {
+            nova = f.nova;
+            break;
+        }
+    return PegaCampo(linha, kSep, 1) + kSep + QString::number(nova) + kSep + PegaCampo(linha, kSep, 3) + kSep +
+           PegaCampo(linha, kSep, 4);
+}
+
+void UpdateCadastro(const QString &arquivo)
+{
+    const TravaArquivo trava(arquivo);
+    QByteArray bytes;
+    if (!trava.ok() || lerArquivo(arquivo, bytes) != ErroNenhum)
+        return;
+    QStringList linhas;
+    paraCadaLinha(cp1252::decode(bytes), [&](QStringView l) {
+        if (!l.isEmpty())
+            linhas.append(l.toString());
+        return linhas.size() <= 100;
+    });
+    if (linhas.size() > 100)
+        return;
+    QString novo;
+    for (const QString &l : std::as_const(linhas))
+        novo += UpdateAula(l) + kCrLf;
+    gravarArquivo(arquivo, cp1252::encode(novo));
+}
+
+void ImportaBancoVersaoAnterior(const QStringList &pastas)
+{
+    // Copies "alunos" to "alunos.vpx" beside it and renumbers its lessons; the first
+    // copy with students becomes the register folder. Returns the error number.
+    auto importa = [](const QString &pasta) -> int {
+        const QString antigo = pasta + QStringLiteral("alunos");
+        const QString novo = pasta + NomeArquivoCadastro();
+        if (!existeArquivo(antigo) || QFileInfo::exists(novo))
+            return ErroNenhum;
+        QByteArray bytes;
+        if (const int e = lerArquivo(antigo, bytes))
+            return e;
+        if (const int e = gravarArquivo(novo, bytes))
+            return e;
+        UpdateCadastro(novo);
+        if (G().PastaCadastro.isEmpty() && ArquivoTemDados(novo))
+            G().PastaCadastro = pasta;
+        return ErroNenhum;
+    };
+    for (const QString &p : pastas) {
+        const QString raiz = comBarra(p);
+        for (const QString &pasta : {raiz, comBarra(AjustaLocalCadastro(raiz))}) {
+            if (const int e = importa(pasta)) {
+                svc().MsgBox(QStringLiteral("Erro número P") + QString::number(e) + QStringLiteral("\r\r") +
+                             DescricaoErro(e));
+                G().PastaCadastro.clear();
+                GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString());
+                return;
+            }
+        }
+    }
+    if (!G().PastaCadastro.isEmpty())
+        GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), G().PastaCadastro);
+}
+
+void instalaGanchosCadastro() { ganchosCadastro().gravaAluno = GravaAluno; }

@@ -1,0 +1,296 @@
+#include "testaacesso.h"
+
+#include "arquivos.h"
+#include "globais.h"
+#include "pastas.h"
+#include "platform/servicos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::function<QString(const QString &)> &raizFn()
+{
+    static std::function<QString(const QString &)> f;
+    return f;
+}
+
+// Opens the file with the flags and closes it again; the fault seam answers first.
+int abreEFecha(const QString &caminho, OpArquivo op, int flags)
+{
+    if (const int e = svc().falhaArquivo(op, caminho))
+        return e;
+    const QByteArray nome = QFile::encodeName(caminho);
+    const int fd = ::open(nome.constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return ErroDoSistema(errno, caminho);
+    if (::close(fd) != 0)
+        return ErroDoSistema(errno, caminho);
+    return ErroNenhum;
+}
+
+int abreLeituraGravacao(const QString &c) { return abreEFecha(c, OpArquivo::Gravar, O_RDWR | O_CREAT); }
+int criaVazio(const QString &c) { return abreEFecha(c, OpArquivo::Criar, O_WRONLY | O_CREAT | O_TRUNC); }
+int abreLeitura(const QString &c) { return abreEFecha(c, OpArquivo::Ler, O_RDONLY); }
+
+int exclui(const QString &caminho)
+{
+    if (const int e = svc().falhaArquivo(OpArquivo::Excluir, caminho))
+        return e;
+    if (::unlink(QFile::encodeName(caminho).constData()) != 0)
+        return ErroDoSistema(errno, caminho);
+    return ErroNenhum;
+}
+
+// A probe never destroys a file that was there before it: an existing probe file is
+// only opened, and a free name beside it takes the create-and-delete part.
+QString nomeLivre(const QString &base)
+{
+    for (int i = 1;; ++i) {
+        const QString c = base + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) +
+                          QLatin1Char('.') + QString::number(i);
+        if (!QFileInfo::exists(c))
+            return c;
+    }
+}
+
+bool existe(const QString &c) { return QFileInfo::exists(c) || QFileInfo(c).isSymLink(); }
+
+int sondaGravacao(const QString &pasta, bool completa)
+{
+    const QString bak = pasta + QStringLiteral("alunos.bak");
+    const bool havia = existe(bak);
+    if (completa || havia)
+        if (const int e = abreLeituraGravacao(bak))
+            return e;
+    const QString alvo = havia ? nomeLivre(bak) : bak;
+    if (const int e = criaVazio(alvo))
+        return e;
+    return exclui(alvo);
+}
+
+int sondaLeitura(const QString &pasta, bool completa)
+{
+    if (completa) {
+        const QString reg = pasta + NomeArquivoCadastro();
+        if (const int e = abreLeituraGravacao(reg))
+            return e;
+        return abreLeitura(reg);
+    }
+    const QString teste = pasta + QStringLiteral("testevpx");
+    const bool havia = existe(teste);
+    if (havia) {
+        if (const int e = abreLeituraGravacao(teste))
+            return e;
+        if (const int e = abreLeitura(teste))
+            return e;
+    }
+    const QString alvo = havia ? nomeLivre(teste) : teste;
+    if (const int e = abreLeituraGravacao(alvo))
+        return e;
+    if (const int e = abreLeitura(alvo))
+        return e;
+    exclui(alvo);   // a probe file left behind does no harm
+    return ErroNenhum;
+}
+
+int explicaFalha(int erro, const QString &pasta)
+{
+    const QString cr = QStringLiteral("\r");
+    const QString titulo = QStringLiteral("Erro numero ") + QString::number(erro);
+    switch (erro) {
+    case ErroNomeArquivo:
+        svc().MsgBox(QStringLiteral("Não foi possível criar/acessar o arquivo na unidade ") + pasta, vbOKOnly, titulo);
+        return -1;
+    case ErroPermissao:
+        return svc().MsgBox(QStringLiteral("Não foi possível gravar em ") + pasta + cr + cr +
+                                QStringLiteral("Verifique se o disco está protegido contra gravação, ou se possui "
+                                               "permissão para gravar no arquivo"),
+                            vbOKCancel) == vbOK
+                   ? ErroPermissao
+                   : -1;
+    case ErroDiscoNaoPronto:
+        return svc().MsgBox(QStringLiteral("Insira o disco no drive e clique em OK"), vbOKCancel) == vbOK
+                   ? ErroDiscoNaoPronto
+                   : -1;
+    case ErroAcessoCaminho:
+        svc().MsgBox(QStringLiteral("Não foi possivel gravar em ") + pasta + cr + cr +
+                     QStringLiteral("Se for uma unidade ou local de rede, verifique em Compartilhamento->Permissões "
+                                    "se está configurado para permitir gravar na unidade."));
+        return -1;
+    case ErroCaminho:
+        svc().MsgBox(QStringLiteral("Não foi possível gravar em ") + pasta + cr + QStringLiteral("Caminho não encontrado") +
+                         cr + cr + QStringLiteral("Se for um local de rede verifique se está disponível"),
+                     vbOKOnly, titulo);
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+const char *const kRedes[] = {"nfs",       "nfs4",           "cifs",          "smb3",       "smbfs",
+                              "smb2",      "ncpfs",          "ncp",           "9p",         "afs",
+                              "coda",      "ceph",           "glusterfs",     "lustre",     "davfs",
+                              "fuse.sshfs", "fuse.davfs2",   "fuse.glusterfs", "fuse.ceph", "fuse.s3fs",
+                              "fuse.rclone", "fuse.cifs",    "sshfs"};
+
+} // namespace
+
+QString NomeArquivoCadastro()
+{
+    return G().ArquivoCadastro.isEmpty() ? QString::fromLatin1(ARQUIVO_CADASTRO) : G().ArquivoCadastro;
+}
+
+QString RaizUnidade(const QString &caminho)
+{
+    if (raizFn())
+        return comBarra(raizFn()(caminho));
+    const QStorageInfo info(caminho);
+    return info.isValid() ? comBarra(info.rootPath()) : QString();
+}
+
+void defineRaizUnidade(std::function<QString(const QString &)> f) { raizFn() = std::move(f); }
+
+QString AjustaLocalCadastro(const QString &pasta)
+{
+    const QString docs = PastaDocumentos();
+    if (!existePasta(docs) || pasta.isEmpty())
+        return pasta;
+    const QString raiz = RaizUnidade(docs);
+    if (raiz.isEmpty() || comBarra(pasta) != raiz || raiz == docs)
+        return pasta;
+    const QString nome = NomeArquivoCadastro();
+    if (existeArquivo(docs + nome) || !existeArquivo(raiz + nome))
+        return docs;
+    // Move the register kept at the root: the root's file goes only once the copy is
+    // there whole.
+    QByteArray bytes;
+    if (lerArquivo(raiz + nome, bytes) != ErroNenhum || gravarArquivo(docs + nome, bytes) != ErroNenhum)
+        return pasta;
+    QByteArray copia;
+    if (lerArquivo(docs + nome, copia) != ErroNenhum || copia != bytes)
+        return pasta;
+    excluirArquivo(raiz + nome);
+    return docs;
+}
+
+int TestaAcesso(QString &pasta, const QString &modo, bool sondaCompleta)
+{
+    pasta = AjustaLocalCadastro(pasta);
+    // No folder at all is not a valid name (it would otherwise become the root).
+    if (pasta.isEmpty())
+        return explicaFalha(ErroNomeArquivo, pasta);
+    pasta = comBarra(pasta);
+    int erro = ErroNenhum;
+    if (modo == QLatin1String("Gravar"))
+        erro = sondaGravacao(pasta, sondaCompleta);
+    else if (modo == QLatin1String("Ler"))
+        erro = sondaLeitura(pasta, sondaCompleta);
+    return erro == ErroNenhum ? 0 : explicaFalha(erro, pasta);
+}
+
+bool CaminhoDeRede(const QString &caminho)
+{
+    if (caminho.startsWith(QLatin1String("//")) || caminho.startsWith(QLatin1String("\\\\")))
+        return true;
+    if (!QDir::isAbsolutePath(caminho))
+        return false;
+    // A folder not made yet lies on the file system of its nearest existing parent.
+    QString c = QDir::cleanPath(caminho);
+    while (!QFileInfo::exists(c) && c != QLatin1String("/"))
+        c = QFileInfo(c).absolutePath();
+    const QString tipo = svc().tipoSistemaArquivos(c).toLower();
+    for (const char *r : kRedes)
+        if (tipo == QLatin1String(r))
+            return true;
+    return false;
+}
+
+QString UnidadeDoCombo(const QString &entrada, int ultimos, int primeiros)
+{
+    const QString pasta = entrada.right(qMax(0, ultimos)).left(qMax(0, primeiros)) + QLatin1Char('/');
+    return AjustaLocalCadastro(pasta);
+}
+
+bool ArquivoTemDados(const QString &arquivo)
+{
+    QByteArray bytes;
+    if (!existeArquivo(arquivo) || lerArquivo(arquivo, bytes) != ErroNenhum)
+        return false;
+    for (const char c : bytes)
+        if (c != '\r' && c != '\n')
+            return true;
+    return false;
+}
+
+int ErroDoSistema(int codigo, const QString &caminho)
+{
+    switch (codigo) {
+    case 0: return ErroNenhum;
+    case EACCES:
+    case EPERM: {
+        // A file that may not be written in a folder that may: the file is read-only.
+        const QFileInfo fi(caminho);
+        if (fi.exists() && !fi.isDir() && ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0)
+            return ErroAcessoCaminho;
+        return ErroPermissao;
+    }
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EAGAIN:
+        return ErroPermissao;
+    case ENOMEDIUM:
+    case EMEDIUMTYPE:
+    case ENXIO:
+    case ENODEV:
+    case EIO:
+        return ErroDiscoNaoPronto;
+    case ENOENT:
+    case ENOTDIR:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+    case ENOLINK:
+    case ECONNREFUSED:
+    case ECONNRESET:
+        return ErroCaminho;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+    case ELOOP:
+        return ErroNomeArquivo;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErroEscrita;
+    case EISDIR:
+    default:
+        return ErroAcessoCaminho;
+    }
+}
+
+QString DescricaoErro(int numero)
+{
+    switch (numero) {
+    case ErroNomeArquivo: return QStringLiteral("Nome ou número de arquivo inválido");
+    case ErroNaoEncontrado: return QStringLiteral("Arquivo não encontrado");
+    case ErroEscrita: return QStringLiteral("Disco cheio");
+    case ErroPermissao: return QStringLiteral("Permissão negada");
+    case ErroDiscoNaoPronto: return QStringLiteral("Disco não está pronto");
+    case ErroAcessoCaminho: return QStringLiteral("Erro de acesso ao caminho/arquivo");
+    case ErroCaminho: return QStringLiteral("Caminho não encontrado");
+    default: return QStringLiteral("Erro de aplicativo ou definido pelo objeto");
+    }
+}

@@ -1,0 +1,323 @@
+#include "shell/globais.h"
+#include "shell/testaacesso.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cerrno>
+
+class TstTestaAcesso : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { defineRaizUnidade({}); }
+    void sondaQuePassa_data();
+    void sondaQuePassa();
+    void classesDeFalha_data();
+    void classesDeFalha();
+    void falhasReais();
+    void arquivosDeSondaExistentesSobrevivem();
+    void pastaVazia();
+    void ajustaLocalCadastro_data();
+    void ajustaLocalCadastro();
+    void copiaFalhaDeixaRaiz();
+    void caminhoDeRede_data();
+    void caminhoDeRede();
+    void unidadeDoCombo();
+    void arquivoTemDados_data();
+    void arquivoTemDados();
+    void errosDoSistema_data();
+    void errosDoSistema();
+};
+
+void TstTestaAcesso::sondaQuePassa_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("completa");
+    QTest::addColumn<QStringList>("ficam");   // files in the folder afterwards
+    QTest::newRow("write probe") << "Gravar" << false << QStringList();
+    QTest::newRow("full write probe") << "Gravar" << true << QStringList();
+    QTest::newRow("read probe") << "Ler" << false << QStringList();
+    QTest::newRow("full read probe keeps the register") << "Ler" << true << QStringList{"alunos.vpx"};
+    QTest::newRow("other mode probes nothing") << "Outro" << false << QStringList();
+}
+
+void TstTestaAcesso::sondaQuePassa()
+{
+    QFETCH(QString, modo);
+    QFETCH(bool, completa);
+    QFETCH(QStringList, ficam);
+    AmbienteTeste env;
+    const QString base = env.caminho(QStringLiteral("reg"));
+    QDir().mkpath(base);
+    QString pasta = base;   // without its trailing separator
+    QCOMPARE(TestaAcesso(pasta, modo, completa), 0);
+    QCOMPARE(pasta, base + QLatin1Char('/'));
+    QCOMPARE(QDir(base).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), ficam);
+    QVERIFY(env.s.mensagens.isEmpty());
+    if (!ficam.isEmpty())
+        QCOMPARE(QFileInfo(base + QStringLiteral("/alunos.vpx")).size(), 0);
+}
+
+void TstTestaAcesso::classesDeFalha_data()
+{
+    QTest::addColumn<int>("erro");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<QString>("texto");   // %1 = the prepared folder; "" = no box
+    QTest::addColumn<int>("botoes");
+    QTest::addColumn<QString>("titulo");
+
+    const QString t70 = QStringLiteral("Não foi possível gravar em %1\r\rVerifique se o disco está protegido contra "
+                                       "gravação, ou se possui permissão para gravar no arquivo");
+    const QString t75 = QStringLiteral("Não foi possivel gravar em %1\r\rSe for uma unidade ou local de rede, verifique "
+                                       "em Compartilhamento->Permissões se está configurado para permitir gravar na "
+                                       "unidade.");
+    const QString t76 = QStringLiteral("Não foi possível gravar em %1\rCaminho não encontrado\r\rSe for um local de rede "
+                                       "verifique se está disponível");
+    const int gravar = int(OpArquivo::Gravar), criar = int(OpArquivo::Criar), ler = int(OpArquivo::Ler),
+              excluir = int(OpArquivo::Excluir);
+    QTest::newRow("52 bad name") << 52 << criar << "Gravar" << 0 << -1
+                                 << QStringLiteral("Não foi possível criar/acessar o arquivo na unidade %1") << 0
+                                 << "Erro numero 52";
+    QTest::newRow("70 OK tries again") << 70 << criar << "Gravar" << int(vbOK) << 70 << t70 << 1 << "";
+    QTest::newRow("70 Cancel gives up") << 70 << excluir << "Gravar" << int(vbCancel) << -1 << t70 << 1 << "";
+    QTest::newRow("71 OK tries again") << 71 << gravar << "Ler" << int(vbOK) << 71
+                                       << QStringLiteral("Insira o disco no drive e clique em OK") << 1 << "";
+    QTest::newRow("71 Cancel gives up") << 71 << ler << "Ler" << int(vbCancel) << -1
+                                        << QStringLiteral("Insira o disco no drive e clique em OK") << 1 << "";
+    QTest::newRow("75 read-only file") << 75 << criar << "Gravar" << 0 << -1 << t75 << 0 << "";
+    QTest::newRow("76 path not found") << 76 << gravar << "Ler" << 0 << -1 << t76 << 0 << "Erro numero 76";
+    QTest::newRow("other error: silent give-up") << 61 << criar << "Gravar" << 0 << -1 << "" << 0 << "";
+    QTest::newRow("read probe ignores a failed delete") << 70 << excluir << "Ler" << 0 << 0 << "" << 0 << "";
+}
+
+void TstTestaAcesso::classesDeFalha()
+{
+    QFETCH(int, erro);
+    QFETCH(int, op);
+    QFETCH(QString, modo);
+    QFETCH(int, resposta);
+    QFETCH(int, resultado);
+    QFETCH(QString, texto);
+    QFETCH(int, botoes);
+    QFETCH(QString, titulo);
+    AmbienteTeste env;
+    const QString base = env.caminho(QStringLiteral("reg"));
+    QDir().mkpath(base);
+    env.s.injetaFalha(OpArquivo(op), base, erro);
+    if (resposta)
+        env.s.respostasMsg.enqueue(resposta);
+    QString pasta = base;
+    QCOMPARE(TestaAcesso(pasta, modo, false), resultado);
+    QCOMPARE(pasta, base + QLatin1Char('/'));
+    if (texto.isEmpty()) {
+        QVERIFY(env.s.mensagens.isEmpty());
+        return;
+    }
+    QCOMPARE(env.s.mensagens.size(), 1);
+    QCOMPARE(env.s.mensagens[0].texto, texto.arg(pasta));
+    QCOMPARE(env.s.mensagens[0].botoes, botoes);
+    QCOMPARE(env.s.mensagens[0].titulo, titulo);
+}
+
+void TstTestaAcesso::falhasReais()
+{
+    // Errors of the real file system reach the same classes.
+    AmbienteTeste env;
+    QString pasta = env.caminho(QStringLiteral("nao-existe"));
+    QCOMPARE(TestaAcesso(pasta, QStringLiteral("Gravar"), false), -1);
+    QCOMPARE(env.s.mensagens.value(0).titulo, QStringLiteral("Erro numero 76"));
+
+    // A folder named like the probe file.
+    env.s.mensagens.clear();
+    QDir().mkpath(env.caminho(QStringLiteral("reg/alunos.bak")));
+    pasta = env.caminho(QStringLiteral("reg"));
+    QCOMPARE(TestaAcesso(pasta, QStringLiteral("Gravar"), false), -1);
+    QVERIFY(env.s.mensagens.value(0).texto.startsWith(QStringLiteral("Não foi possivel gravar em ")));
+}
+
+void TstTestaAcesso::arquivosDeSondaExistentesSobrevivem()
+{
+    // A user's file that happens to bear a probe's name is never emptied or deleted.
+    AmbienteTeste env;
+    env.grava(QStringLiteral("reg/alunos.bak"), "copia de seguranca\r\n");
+    env.grava(QStringLiteral("reg/testevpx"), "meu arquivo");
+    QString pasta = env.caminho(QStringLiteral("reg/"));
+    QCOMPARE(TestaAcesso(pasta, QStringLiteral("Gravar"), true), 0);
+    QCOMPARE(TestaAcesso(pasta, QStringLiteral("Ler"), false), 0);
+    QCOMPARE(env.le(QStringLiteral("reg/alunos.bak")), QByteArray("copia de seguranca\r\n"));
+    QCOMPARE(env.le(QStringLiteral("reg/testevpx")), QByteArray("meu arquivo"));
+    QCOMPARE(QDir(pasta).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // A failure on the existing file is still reported.
+    env.s.injetaFalha(OpArquivo::Gravar, pasta + QStringLiteral("alunos.bak"), 75);
+    QCOMPARE(TestaAcesso(pasta, QStringLiteral("Gravar"), false), -1);
+    QCOMPARE(env.s.mensagens.size(), 1);
+}
+
+void TstTestaAcesso::pastaVazia()
+{
+    // No folder is not a valid name: it must not turn into the root of the disk.
+    AmbienteTeste env;
+    QString pasta;
+    QCOMPARE(TestaAcesso(pasta, QStringLiteral("Gravar"), true), -1);
+    QCOMPARE(env.s.mensagens.value(0).titulo, QStringLiteral("Erro numero 52"));
+    QCOMPARE(pasta, QString());
+}
+
+void TstTestaAcesso::ajustaLocalCadastro_data()
+{
+    QTest::addColumn<bool>("naRaiz");
+    QTest::addColumn<bool>("nosDocumentos");
+    QTest::addColumn<bool>("pastaEhRaiz");
+    QTest::addColumn<QString>("esperado");   // "docs", "raiz"
+    QTest::addColumn<bool>("raizFicaComArquivo");
+    QTest::newRow("register only at the root: moved") << true << false << true << "docs" << false;
+    QTest::newRow("both: Documents wins, root untouched") << true << true << true << "docs" << true;
+    QTest::newRow("neither: Documents") << false << false << true << "docs" << false;
+    QTest::newRow("not the root: unchanged") << true << false << false << "outra" << true;
+}
+
+void TstTestaAcesso::ajustaLocalCadastro()
+{
+    QFETCH(bool, naRaiz);
+    QFETCH(bool, nosDocumentos);
+    QFETCH(bool, pastaEhRaiz);
+    QFETCH(QString, esperado);
+    QFETCH(bool, raizFicaComArquivo);
+    AmbienteTeste env;
+    // The scratch folder stands for the drive that holds the Documents folder.
+    const QString raiz = env.caminho(QStringLiteral("disco/"));
+    const QString docs = raiz + QStringLiteral("home/Documentos/");
+    QDir().mkpath(docs);
+    QDir().mkpath(raiz + QStringLiteral("outra"));
+    env.s.documentos = docs.chopped(1);
+    defineRaizUnidade([raiz](const QString &c) { return c.startsWith(raiz) ? raiz : QStringLiteral("/"); });
+    const QByteArray dados = "[lista]\r\n1=Ana(*)3(*)130(*)95(*)\r\n";
+    if (naRaiz)
+        env.grava(raiz + QStringLiteral("alunos.vpx"), dados);
+    if (nosDocumentos)
+        env.grava(docs + QStringLiteral("alunos.vpx"), "[lista]\r\n");
+
+    QString pasta = pastaEhRaiz ? raiz.chopped(1) : raiz + QStringLiteral("outra");
+    QCOMPARE(TestaAcesso(pasta, QStringLiteral("Ler"), false), 0);
+    const QString alvo = esperado == QLatin1String("docs") ? docs : raiz + esperado + QLatin1Char('/');
+    QCOMPARE(pasta, alvo);
+    QCOMPARE(QFile::exists(raiz + QStringLiteral("alunos.vpx")), raizFicaComArquivo);
+    if (naRaiz && !nosDocumentos && pastaEhRaiz)
+        QCOMPARE(env.le(docs + QStringLiteral("alunos.vpx")), dados);
+    if (nosDocumentos)
+        QCOMPARE(env.le(docs + QStringLiteral("alunos.vpx")), QByteArray("[lista]\r\n"));
+}
+
+void TstTestaAcesso::copiaFalhaDeixaRaiz()
+{
+    AmbienteTeste env;
+    const QString raiz = env.caminho(QStringLiteral("disco/"));
+    const QString docs = raiz + QStringLiteral("Documentos/");
+    QDir().mkpath(docs);
+    env.s.documentos = docs;
+    defineRaizUnidade([raiz](const QString &) { return raiz; });
+    env.grava(raiz + QStringLiteral("alunos.vpx"), "[lista]\r\n");
+    env.s.injetaFalha(OpArquivo::Gravar, docs + QStringLiteral("alunos.vpx"), ErroPermissao);
+    QCOMPARE(AjustaLocalCadastro(raiz), raiz);
+    QCOMPARE(env.le(raiz + QStringLiteral("alunos.vpx")), QByteArray("[lista]\r\n"));
+    QVERIFY(!QFile::exists(docs + QStringLiteral("alunos.vpx")));
+    // A Documents folder that does not exist leaves every folder as it is.
+    env.s.documentos = raiz + QStringLiteral("sumiu");
+    QCOMPARE(AjustaLocalCadastro(raiz), raiz);
+}
+
+void TstTestaAcesso::caminhoDeRede_data()
+{
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("rede");
+    QTest::newRow("share name, no question asked") << "//servidor/alunos" << "ext4" << true;
+    QTest::newRow("share name typed the other way") << "\\\\servidor\\alunos" << "ext4" << true;
+    QTest::newRow("nfs") << "/mnt/escola" << "nfs4" << true;
+    QTest::newRow("cifs") << "/mnt/escola/sub" << "cifs" << true;
+    QTest::newRow("sshfs") << "/mnt/escola" << "fuse.sshfs" << true;
+    QTest::newRow("case of the type") << "/mnt/escola" << "NFS" << true;
+    QTest::newRow("local disk") << "/" << "ext4" << false;
+    QTest::newRow("local fuse") << "/mnt/x" << "fuseblk" << false;
+    QTest::newRow("relative") << "escola" << "nfs" << false;
+    QTest::newRow("empty") << "" << "nfs" << false;
+}
+
+void TstTestaAcesso::caminhoDeRede()
+{
+    QFETCH(QString, caminho);
+    QFETCH(QString, tipo);
+    QFETCH(bool, rede);
+    ServicosTeste &s = instalaServicosTeste();
+    s.tipoFs = tipo;
+    QCOMPARE(CaminhoDeRede(caminho), rede);
+}
+
+void TstTestaAcesso::unidadeDoCombo()
+{
+    AmbienteTeste env;
+    const QString raiz = env.caminho(QStringLiteral("disco/"));
+    QDir().mkpath(raiz + QStringLiteral("Documentos"));
+    env.s.documentos = raiz + QStringLiteral("Documentos");
+    defineRaizUnidade([raiz](const QString &) { return raiz; });
+    const QString entrada = QStringLiteral("Pendrive (/media/pen)");
+    QCOMPARE(UnidadeDoCombo(entrada, 11, 10), QStringLiteral("/media/pen/"));
+    // The drive of the Documents folder gives the Documents folder.
+    QCOMPARE(UnidadeDoCombo(QStringLiteral("Disco (") + raiz.chopped(1) + QLatin1Char(')'),
+                            int(raiz.size()), int(raiz.size() - 1)),
+             raiz + QStringLiteral("Documentos/"));
+    QCOMPARE(UnidadeDoCombo(entrada, -1, 5), QStringLiteral("/"));
+}
+
+void TstTestaAcesso::arquivoTemDados_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<bool>("existe");
+    QTest::addColumn<bool>("temDados");
+    QTest::newRow("missing") << QByteArray() << false << false;
+    QTest::newRow("empty") << QByteArray() << true << false;
+    QTest::newRow("only line ends") << QByteArray("\r\n\r\n\n\r") << true << false;
+    QTest::newRow("one line") << QByteArray("\r\nAna(*)1(*)100(*)90(*)") << true << true;
+    QTest::newRow("a blank is data") << QByteArray(" \r\n") << true << true;
+}
+
+void TstTestaAcesso::arquivoTemDados()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(bool, existe);
+    QFETCH(bool, temDados);
+    AmbienteTeste env;
+    if (existe)
+        env.grava(QStringLiteral("alunos"), conteudo);
+    QCOMPARE(ArquivoTemDados(env.caminho(QStringLiteral("alunos"))), temDados);
+}
+
+void TstTestaAcesso::errosDoSistema_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<int>("classe");
+    QTest::newRow("read-only file system: write-protected") << EROFS << 70;
+    QTest::newRow("no permission") << EACCES << 70;
+    QTest::newRow("no medium") << ENOMEDIUM << 71;
+    QTest::newRow("folder of that name") << EISDIR << 75;
+    QTest::newRow("no such path") << ENOENT << 76;
+    QTest::newRow("network gone") << EHOSTUNREACH << 76;
+    QTest::newRow("name too long") << ENAMETOOLONG << 52;
+    QTest::newRow("disk full is no class of the test") << ENOSPC << 61;
+}
+
+void TstTestaAcesso::errosDoSistema()
+{
+    QFETCH(int, codigo);
+    QFETCH(int, classe);
+    AmbienteTeste env;
+    QCOMPARE(ErroDoSistema(codigo, env.caminho(QStringLiteral("nao-existe/x"))), classe);
+}
+
+QTEST_MAIN(TstTestaAcesso)
+#include "tst_testaacesso.moc"
