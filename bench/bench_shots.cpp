@@ -1,0 +1,161 @@
+// Screenshots of the lesson screens for the documentation: the lesson window on each
+// keyboard layout, a line lesson half typed, the keypad of the fourth phase, the timed
+// and game panels, and the windows between lessons. Run by scripts/screenshots.sh:
+//   bench_shots <output folder>
+#include "lessons/form1.h"
+#include "lessons/frmbemvindo.h"
+#include "lessons/frmdedos.h"
+#include "lessons/frmdedostec.h"
+#include "lessons/frmfase.h"
+#include "lessons/frmproxima.h"
+#include "lessons/frmrepetir.h"
+#include "lessons/frmrepetir2.h"
+
+#include "shell/ganchos.h"
+#include "shell/globais.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QtTest>
+#include <cstdio>
+
+namespace {
+QString g_pasta;
+
+void salva(QWidget *w, const QString &nome)
+{
+    w->show();
+    QApplication::processEvents();
+    const QString arquivo = g_pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
+    if (w->grab().save(arquivo))
+        std::printf("%s\n", qPrintable(arquivo));
+    else
+        std::fprintf(stderr, "could not write %s\n", qPrintable(arquivo));
+}
+
+void digita(Form1 &f, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c == QChar(13)) {
+            QTest::keyClick(&f, Qt::Key_Return);
+        } else if (c.unicode() < 128) {
+            QTest::keyClick(&f, char(c.unicode()));
+        } else {
+            QInputMethodEvent ev;
+            ev.setCommitString(QString(c));
+            QApplication::sendEvent(&f, &ev);
+        }
+    }
+}
+
+void layout(bool abnt2, bool portugal)
+{
+    G().TecladoAbnt2 = abnt2;
+    G().TecladoPortugal = portugal;
+}
+
+void aluno(qint16 licao)
+{
+    Globais &g = G();
+    g.Alunos.resize(2);
+    g.Alunos[1].Nome = QStringLiteral("Mariana Souza");
+    g.Alunos[1].LicaoAtual = licao;
+    g.Alunos[1].PrecisaoMinima = 90;
+    g.Alunos[1].VelocidadeMinima = 60;
+    g.AlunoAtual = 1;
+    g.AulaCorrente = licao;
+    g.MarcaTeclas = true;
+    g.AlertaLabel = true;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    g_pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/img");
+    QDir().mkpath(g_pasta);
+    AmbienteTeste env;
+    ganchosCadastro().gravaAluno = [](int) { return true; };
+
+    const struct {
+        const char *nome;
+        bool abnt2, portugal;
+    } layouts[] = {{"form1_abnt2", true, false}, {"form1_portugal", false, true}, {"form1_outro", false, false}};
+    for (const auto &l : layouts) {
+        layout(l.abnt2, l.portugal);
+        aluno(1);
+        Form1 f;
+        salva(&f, QString::fromLatin1(l.nome));
+    }
+
+    layout(true, false);
+    {
+        aluno(216);
+        Form1 f;
+        f.show();
+        const QString linha = f.findChild<QLabel *>(QStringLiteral("Label1_1"))->text();
+        env.s.avancaMs(400);
+        digita(f, linha + QChar(13) + linha.left(20));
+        env.s.avancaMs(30000);   // slow, so the speed shows below the minimum
+        digita(f, linha.mid(20) + QStringLiteral("x"));
+        salva(&f, QStringLiteral("form1_licao_metade"));
+    }
+    {
+        aluno(260);
+        Form1 f;
+        f.show();
+        const QString linha = f.findChild<QLabel *>(QStringLiteral("Label1_1"))->text();
+        digita(f, linha.left(1));
+        env.s.avancaMs(3000);
+        digita(f, linha.mid(1, 4));
+        salva(&f, QStringLiteral("form1_numerico"));
+    }
+    {
+        aluno(3);
+        Form1 f;
+        salva(&f, QStringLiteral("form1_crono"));
+    }
+    {
+        aluno(126);
+        Form1 f;
+        salva(&f, QStringLiteral("form1_jogo"));
+    }
+
+    // Windows between lessons, with the values a finished lesson leaves.
+    aluno(127);
+    {
+        FrmBemVindo w;
+        salva(&w, QStringLiteral("frmbemvindo"));
+    }
+    {
+        FrmDedos w;
+        salva(&w, QStringLiteral("frmdedos"));
+    }
+    {
+        FrmDedosTec w;
+        salva(&w, QStringLiteral("frmdedostec"));
+    }
+    {
+        FrmFase w;
+        salva(&w, QStringLiteral("frmfase"));
+    }
+    {
+        G().PrecisaoObtida = 96;
+        G().VelocidadeObtida = 75;
+        FrmRepetir w;
+        salva(&w, QStringLiteral("frmrepetir"));
+    }
+    {
+        FrmProxima w;
+        salva(&w, QStringLiteral("frmproxima"));
+    }
+    {
+        FrmRepetir2 w;
+        salva(&w, QStringLiteral("frmrepetir2"));
+    }
+    ganchosCadastro().gravaAluno = nullptr;
+    return 0;
+}

@@ -1,0 +1,12 @@
+#include "frmdedostec.h"
+
+FrmDedosTec::FrmDedosTec(QWidget *pai) : JanelaEntreAulas(&fundos::dedosTec, 12000, 9000, pai)
+{
+    setObjectName(QStringLiteral("FrmDedosTec"));
+    passoDpi();
+    centraNaTela();
+}
+
+void FrmDedosTec::Form_Click() { close(); }
+
+void FrmDedosTec::Form_KeyDown(int) { close(); }

@@ -1,0 +1,149 @@
+#include "frmrepetir.h"
+
+#include "curso.h"
+#include "shell/globais.h"
+#include "shell/twips.h"
+
+#include <QPixmap>
+
+namespace {
+QRect px(const QRect &tw) { return TwRect(tw.x(), tw.y(), tw.width(), tw.height()); }
+
+qint16 faseDaAulaCorrente() { return Fase(Aula(G().AulaCorrente)); }
+
+QLabel *valor(QWidget *pai, int i, const QRect &tw)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(QStringLiteral("Label3_%1").arg(i));
+    l->setGeometry(px(tw));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(11);
+    f.setBold(true);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x10, 0x24, 0x50));
+    l->setPalette(pal);
+    return l;
+}
+}
+
+FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 4290, pai)
+{
+    setObjectName(QStringLiteral("FrmRepetir"));
+    Image1 = new BandaTitulo(QStringLiteral("Image1"), this);
+    Image1->setGeometry(px(posTw::faixaTitulo));
+
+    const QRect v = posTw::repetirLinhaV, p = posTw::repetirLinhaP;
+    const QRect min = posTw::repetirColMin, seu = posTw::repetirColSeu;
+    Label3[6] = valor(this, 6, QRect(min.x(), v.y(), min.width(), v.height()));
+    Label3[5] = valor(this, 5, QRect(min.x(), p.y(), min.width(), p.height()));
+    Label3[4] = valor(this, 4, QRect(seu.x(), v.y(), seu.width(), v.height()));
+    Label3[3] = valor(this, 3, QRect(seu.x(), p.y(), seu.width(), p.height()));
+
+    // The two mark pictures wait outside the visible area; the marks copy one of them.
+    const QSize tamMarca = px(posTw::repetirMarcaV).size();
+    ImGOK = new QLabel(this);
+    ImGOK->setObjectName(QStringLiteral("ImGOK"));
+    ImGOK->setPixmap(QPixmap::fromImage(fundos::marcaCerto(tamMarca)));
+    ImGOK->setGeometry(QRect(QPoint(width() + 10, 0), tamMarca));
+    ImgX = new QLabel(this);
+    ImgX->setObjectName(QStringLiteral("ImgX"));
+    ImgX->setPixmap(QPixmap::fromImage(fundos::marcaErrado(tamMarca)));
+    ImgX->setGeometry(QRect(QPoint(width() + 10, tamMarca.height() + 10), tamMarca));
+    ImgV = new QLabel(this);
+    ImgV->setObjectName(QStringLiteral("ImgV"));
+    ImgV->setGeometry(px(posTw::repetirMarcaV));
+    ImgP = new QLabel(this);
+    ImgP->setObjectName(QStringLiteral("ImgP"));
+    ImgP->setGeometry(px(posTw::repetirMarcaP));
+
+    Image2 = new AreaClique(QStringLiteral("Image2"), QStringLiteral("TENTAR NOVAMENTE"), this);
+    Image2->setGeometry(px(posTw::repetirImage2));
+    connect(Image2, &QAbstractButton::clicked, this, &FrmRepetir::Image2_Click);
+
+    Picture1 = new Figura(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(px(posTw::repetirPicture1));
+    Picture1->setImagem(fundos::painelDica(Picture1->size()));
+    Picture1->setAccessibleName(QStringLiteral("Você digita rápido, porém com erros. Diminua um pouco o rítimo "
+                                               "para obter melhor aproveitamento."));
+
+    Picture2 = new Figura(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(px(posTw::repetirPicture2));
+    Picture2->setImagem(fundos::painelPassou(Picture2->size()));
+    Picture2->setAccessibleName(QStringLiteral("Parabéns.  Você já pode ir para a próxima lição."));
+    connect(Picture2, &Figura::clicado, this, &FrmRepetir::Picture2_Click);
+    auto *linha = new RotuloClicavel(Picture2);  // a click on the text is not a click on the panel
+    Label1 = linha;
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(px(posTw::passouLabel1));
+    Label1->setAlignment(Qt::AlignCenter);
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(10);
+        f.setBold(true);
+        Label1->setFont(f);
+    }
+    Image3 = new AreaClique(QStringLiteral("Image3"), QStringLiteral("REPETIR LIÇÃO"), Picture2);
+    Image3->setGeometry(px(posTw::passouImage3));
+    connect(Image3, &QAbstractButton::clicked, this, &FrmRepetir::Image3_Click);
+    Image4 = new AreaClique(QStringLiteral("Image4"), QStringLiteral("PRÓXIMA LIÇÃO"), Picture2);
+    Image4->setGeometry(px(posTw::passouImage4));
+    connect(Image4, &QAbstractButton::clicked, this, &FrmRepetir::Image4_Click);
+
+    // Form_Load
+    // The result of a lesson always belongs to a selected student; none gives zero minimums.
+    const DadosAluno a = (G().AlunoAtual >= 1 && G().AlunoAtual <= G().numAlunos()) ? G().aluno(G().AlunoAtual)
+                                                                                   : DadosAluno{};
+    const int vMin = a.VelocidadeMinima, pMin = a.PrecisaoMinima;
+    const int vObt = G().VelocidadeObtida, pObt = G().PrecisaoObtida;
+    Label3[5]->setText(QString::number(pMin) + QLatin1Char('%'));
+    Label3[6]->setText(QString::number(vMin) + QStringLiteral(" TPM"));
+    Label3[3]->setText(QString::number(pObt) + QLatin1Char('%'));
+    Label3[4]->setText(QString::number(vObt) + QStringLiteral(" TPM"));
+
+    auto marca = [this](QLabel *l, bool abaixo) {
+        l->setPixmap((abaixo ? ImgX : ImGOK)->pixmap());
+        l->setAccessibleName(abaixo ? QStringLiteral("errado") : QStringLiteral("certo"));
+    };
+    marca(ImgV, vObt < vMin);
+    marca(ImgP, pObt < pMin);
+
+    Picture1->hide();
+    Picture2->hide();
+    // Fast but careless: the hint. Both minimums met: the pass panel. Never both.
+    if (vObt > 2 * vMin && pObt < pMin - 4)
+        Picture1->show();
+    if (vObt >= vMin && pObt >= pMin) {
+        Label1->setText(QStringLiteral("Fase: ") + QString::number(faseDaAulaCorrente())
+                        + QStringLiteral("      Lição nº ") + QString::number(G().AulaCorrente));
+        Picture2->show();
+    }
+    passoDpi();
+    centraNaTela();
+}
+
+void FrmRepetir::Image2_Click() { close(); }
+
+void FrmRepetir::Image3_Click()
+{
+    G().AulaCorrente = qint16(G().AulaCorrente - 1);
+    close();
+}
+
+void FrmRepetir::Image4_Click() { close(); }
+
+void FrmRepetir::Picture2_Click()
+{
+    const QChar cr(13);
+    Label1->setText(QStringLiteral("Prepare-se para aula nº ") + QString::number(G().AulaCorrente) + cr
+                    + QStringLiteral("Fase: ") + QString::number(faseDaAulaCorrente()) + cr);
+}
+
+void FrmRepetir::Form_KeyDown(int vk)
+{
+    if (teclaDeFechar(vk))
+        close();
+}

@@ -1,0 +1,274 @@
+#include "piccrono.h"
+
+#include "curso.h"
+#include "maos.h"
+
+#include "shell/globais.h"
+#include "shell/twips.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+constexpr int ROLAGEM_MS = 40;
+constexpr int MAOS_X = PicCronoPainel::LARGURA_TW - 2880 - 150, MAOS_Y = 2150;
+
+QColor fundoPainel() { return QColor(0x1B, 0x26, 0x3B); }
+
+// The viewport: paints the strip at its scroll position.
+class Visor : public PecaPintada {
+public:
+    Visor(const Cronometrado &m, QWidget *pai) : PecaPintada(QStringLiteral("Picture7"), pai), m_motor(m)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *ev) override
+    {
+        QPainter p(this);
+        p.setClipRegion(ev->region());
+        p.fillRect(rect(), QColor(0x24, 0x32, 0x4C));
+        p.setPen(QPen(QColor(0x44, 0x55, 0x70), 1));
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const Cronometrado &m = m_motor;
+        if (m.texto.isEmpty())
+            return;
+        p.setRenderHint(QPainter::TextAntialiasing);
+        // Everything on the strip moves with it: the text, its overlay, the line, the bar.
+        p.translate(pxDeTw(m.tiraEsq), 0);
+        const QFont f = fonteModos(m.pontos);
+        p.setFont(f);
+        const QFontMetricsF fm(f);
+        const QPointF base(pxDeTw(m.textoEsq), pxDeTw(m.textoTopo) + fm.ascent());
+        p.setPen(coresCrono::Texto);
+        p.drawText(base, m.texto);
+        if (!m.digitado.isEmpty()) {
+            p.setPen(m.corDigitado);
+            p.drawText(base, m.digitado);
+        }
+        p.fillRect(QRectF(pxDeTw(m.anderEsq), pxDeTw(m.anderTopo), pxDeTw(Cronometrado::LARGURA_ANDER),
+                          qMax(1.0, pxDeTw(Cronometrado::ALTURA_ANDER))),
+                   coresCrono::Ouro);
+        p.fillRect(QRectF(pxDeTw(m.linhaEsq), 0, qMax(1.0, pxDeTw(m.linhaLarg)), height()), m.corLinha);
+    }
+
+private:
+    const Cronometrado &m_motor;
+};
+
+QLabel *rotulo(const QString &nome, QWidget *pai, int pontos, const QColor &cor)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setTextFormat(Qt::PlainText);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(qMax(8, Tw(pontos * 20)));
+    f.setBold(true);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, cor);
+    l->setPalette(pal);
+    return l;
+}
+}
+
+// ---- shared pieces ---------------------------------------------------------------------------
+
+QFont fonteModos(int pontos)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(qMax(1, int(std::lround(pontos * dpiEfetivo() / 72.0))));
+    return f;
+}
+
+double pxDeTw(double twips) { return twips * dpiEfetivo() / 1440.0; }
+double twDePx(double px) { return px * 1440.0 / dpiEfetivo(); }
+
+RotuloPintado::RotuloPintado(const QString &nome, QWidget *pai) : PecaPintada(nome, pai)
+{
+    m_fonte = fonteModos(12);
+    ajusta();
+}
+
+void RotuloPintado::setTexto(const QString &t)
+{
+    if (t == m_texto)
+        return;
+    m_texto = t;
+    ajusta();
+    update();
+}
+
+void RotuloPintado::setFonte(const QFont &f)
+{
+    m_fonte = f;
+    ajusta();
+    update();
+}
+
+void RotuloPintado::setCor(const QColor &c)
+{
+    if (c == m_cor)
+        return;
+    m_cor = c;
+    update();
+}
+
+QSize RotuloPintado::tamanhoTexto() const
+{
+    const QFontMetricsF fm(m_fonte);
+    return QSize(int(std::ceil(fm.horizontalAdvance(m_texto))), int(std::ceil(fm.height())));
+}
+
+void RotuloPintado::ajusta() { resize(tamanhoTexto()); }
+
+void RotuloPintado::paintEvent(QPaintEvent *)
+{
+    if (m_texto.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(m_fonte);
+    p.setPen(m_cor);
+    p.drawText(QPointF(0, QFontMetricsF(m_fonte).ascent()), m_texto);
+}
+
+// ---- the timed panel ------------------------------------------------------------------------------
+
+PicCronoPainel::PicCronoPainel(QWidget *pai) : QWidget(pai)
+{
+    setObjectName(QStringLiteral("PicCrono"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(Tw(LARGURA_TW), Tw(ALTURA_TW));
+
+    GeometriaCrono geo;
+    geo.larguraPainel = LARGURA_TW;
+    m_motor.geo = geo;
+    m_motor.mede = [](const QString &t, int pontos) {
+        const QFontMetricsF fm(fonteModos(pontos));
+        return QSizeF(twDePx(fm.horizontalAdvance(t)), twDePx(fm.height()));
+    };
+    m_motor.sinaliza = [this](const QString &c, bool m) {
+        if (sinaliza)
+            sinaliza(c, m);
+    };
+
+    Picture7 = new Visor(m_motor, this);
+    Picture7->setGeometry(TwRect(VISOR_ESQ_TW, VISOR_TOPO_TW, geo.larguraVisor, geo.alturaTira));
+    m_motor.repinta = [this] { Picture7->update(); };
+
+    lbfase2 = rotulo(QStringLiteral("lbfase2"), this, 16, QColor(0xE0, 0xE0, 0xE0));
+    lbfase2->setGeometry(TwRect(1300, 150, 900, 450));
+    LBaula2 = rotulo(QStringLiteral("LBaula2"), this, 16, QColor(0xE0, 0xE0, 0xE0));
+    LBaula2->setGeometry(TwRect(3650, 150, 900, 450));
+
+    maos = new Maos(20, this);
+    maos->setGeometry(TwRect(MAOS_X, MAOS_Y, Maos::LARGURA_TW, Maos::ALTURA_TW));
+
+    Timer_Crono = new QTimer(this);
+    Timer_Crono->setObjectName(QStringLiteral("Timer_Crono"));
+    connect(Timer_Crono, &QTimer::timeout, this, &PicCronoPainel::Timer_Crono_Timer);
+    TimerCronoT = new QTimer(this);
+    TimerCronoT->setObjectName(QStringLiteral("TimerCronoT"));
+    TimerCronoT->setInterval(ROLAGEM_MS);
+    connect(TimerCronoT, &QTimer::timeout, this, &PicCronoPainel::TimerCronoT_Timer);
+}
+
+PicCronoPainel::~PicCronoPainel() = default;
+
+void PicCronoPainel::sincroniza()
+{
+    if (m_motor.ritmoAtivo) {
+        if (Timer_Crono->interval() != m_motor.intervalo)
+            Timer_Crono->setInterval(m_motor.intervalo);
+        if (!Timer_Crono->isActive())
+            Timer_Crono->start();
+    } else if (Timer_Crono->isActive()) {
+        Timer_Crono->stop();
+    }
+    if (m_motor.rolagemAtiva != TimerCronoT->isActive()) {
+        if (m_motor.rolagemAtiva)
+            TimerCronoT->start();
+        else
+            TimerCronoT->stop();
+    }
+}
+
+void PicCronoPainel::para()
+{
+    m_motor.para();
+    sincroniza();
+}
+
+void PicCronoPainel::carrega(const QString &registro)
+{
+    const Globais &g = G();
+    lbfase2->setText(QString::number(Fase(Aula(g.AulaCorrente))));
+    LBaula2->setText(QString::number(g.AulaCorrente));
+    if (g.ModoAula == QLatin1String("CronoT"))
+        m_motor.carregaT(registro);
+    else
+        m_motor.carregaC(registro);
+    sincroniza();
+    Picture7->update();
+}
+
+Cronometrado::Tecla PicCronoPainel::DigitaCrono(int ansi)
+{
+    const Cronometrado::Tecla r = m_motor.digita(ansi);
+    sincroniza();
+    Picture7->update();
+    if (r == Cronometrado::Tecla::Passou && passou)
+        passou();
+    return r;
+}
+
+void PicCronoPainel::Timer_Crono_Timer()
+{
+    const Cronometrado::Ritmo r = m_motor.tickRitmo();
+    sincroniza();
+    if (r == Cronometrado::Ritmo::Esgotado && esgotou)
+        esgotou();
+}
+
+void PicCronoPainel::TimerCronoT_Timer()
+{
+    const double antes = m_motor.tiraEsq;
+    m_motor.tickRolagem();
+    sincroniza();
+    if (m_motor.tiraEsq != antes)
+        Picture7->update();
+}
+
+void PicCronoPainel::paintEvent(QPaintEvent *ev)
+{
+    QPainter p(this);
+    p.setClipRegion(ev->region());
+    p.fillRect(rect(), fundoPainel());
+    p.setRenderHint(QPainter::Antialiasing);
+    // painted headings of the phase and the lesson
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(qMax(8, Tw(220)));
+    p.setFont(f);
+    p.setPen(QColor(0x9F, 0xB4, 0xD0));
+    p.drawText(TwRect(300, 150, 1000, 450), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("FASE"));
+    p.drawText(TwRect(2500, 150, 1150, 450), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LIÇÃO"));
+    // a clock face beside the headings: these lessons run against time
+    const QRectF relogio = TwRect(LARGURA_TW - 800, 120, 500, 500);
+    p.setPen(QPen(QColor(0xD9, 0xB3, 0x01), qMax(1.5, pxDeTw(40))));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(relogio);
+    const QPointF c = relogio.center();
+    p.drawLine(c, c + QPointF(0, -relogio.height() * 0.32));
+    p.drawLine(c, c + QPointF(relogio.width() * 0.24, 0));
+}

@@ -1,0 +1,8 @@
+#include "ppp.h"
+
+#include <QWidget>
+
+void AjustarDpi(QWidget *janela)
+{
+    Q_UNUSED(janela);
+}

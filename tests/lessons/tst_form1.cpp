@@ -1,0 +1,386 @@
+// The lesson window offscreen: its load, the dispatch by kind, a whole line lesson typed
+// with key presses and dead-key accents and followed to the next lesson, the toolbar,
+// the options, Sair and Esc.
+#include "lessons/form1.h"
+
+#include "lessons/licaolinha.h"
+#include "lessons/tecladodesenhado.h"
+#include "shell/ajuda.h"
+#include "shell/ganchos.h"
+#include "shell/globais.h"
+#include "shell/janelas.h"
+#include "shell/twips.h"
+#include "testsupport.h"
+
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+struct Fixture {
+    AmbienteTeste env;
+    QList<int> gravados;
+
+    explicit Fixture(qint16 licaoAtual, qint16 precMin = 90, qint16 velMin = 10)
+    {
+        Globais &g = G();
+        g.Alunos.resize(2);
+        g.Alunos[1].Nome = QStringLiteral("Ana Júlia");
+        g.Alunos[1].LicaoAtual = licaoAtual;
+        g.Alunos[1].PrecisaoMinima = precMin;
+        g.Alunos[1].VelocidadeMinima = velMin;
+        g.AlunoAtual = 1;
+        g.SomAtivo = true;
+        g.MarcaTeclas = true;
+        g.TecladoAbnt2 = true;
+        ganchosCadastro().gravaAluno = [this](int i) {
+            gravados.append(i);
+            return true;
+        };
+    }
+    ~Fixture() { ganchosCadastro().gravaAluno = nullptr; }
+};
+
+QLabel *rotulo(Form1 &f, const char *nome)
+{
+    auto *l = f.findChild<QLabel *>(QString::fromLatin1(nome));
+    if (!l)
+        qFatal("no label %s", nome);
+    return l;
+}
+
+QWidget *botao(Form1 &f, int i) { return f.findChild<QWidget *>(QStringLiteral("ImgBt_%1").arg(i)); }
+
+// Types a text as a student would: ASCII by key presses (Enter for CR), "ç" by its own
+// key, the other accented letters as dead key + letter, which reach the window composed.
+void digita(Form1 &f, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c == QChar(13)) {
+            QTest::keyClick(&f, Qt::Key_Return);
+        } else if (c == QChar(8)) {
+            QTest::keyClick(&f, Qt::Key_Backspace);
+        } else if (c.unicode() < 128) {
+            QTest::keyClick(&f, char(c.unicode()));
+        } else if (c.toLower() == QChar(0xE7)) {
+            QTest::sendKeyEvent(QTest::Click, &f, Qt::Key_Ccedilla, QString(c),
+                                c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        } else {
+            QInputMethodEvent ev;
+            ev.setCommitString(QString(c));
+            QApplication::sendEvent(&f, &ev);
+        }
+    }
+}
+}
+
+class TstForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void carrega()
+    {
+        Fixture fx(0);
+        Form1 f;
+        QCOMPARE(f.size(), QSize(Tw(12000), Tw(9000)));
+        QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(f.pos(), QPoint(1024 / 2 - f.width() / 2, 768 / 2 - f.height() / 2));
+        QCOMPARE(rotulo(f, "Label8")->text(), QStringLiteral("ANA JÚLIA"));
+        QCOMPARE(rotulo(f, "Label6")->text(), QStringLiteral("ANA JÚLIA"));
+        QCOMPARE(rotulo(f, "Label14")->text(), QStringLiteral("ANA JÚLIA"));
+        // Never started: lesson 1 in memory only.
+        QCOMPARE(G().Alunos[1].LicaoAtual, qint16(1));
+        QCOMPARE(G().AulaCorrente, qint16(1));
+        QVERIFY(fx.gravados.isEmpty());
+        QCOMPARE(G().ModoAula, QStringLiteral("Lição"));
+        QVERIFY(!f.Picture1->isHidden());
+        QVERIFY(f.PicCrono->isHidden() && f.PicGame->isHidden());
+        for (int i = 1; i <= 4; ++i) {
+            QLabel *l = rotulo(f, qPrintable(QStringLiteral("Label1_%1").arg(i)));
+            QCOMPARE(l->text(), QStringLiteral("asdfg asdfg asdfg asdfg asdfg asdfg"));
+            QCOMPARE(l->font().pointSize(), 16);
+            QVERIFY(qAbs(l->x() + l->width() / 2 - f.Picture1->width() / 2) <= 1);
+        }
+        QCOMPARE(f.TeclaEsperada, QStringLiteral("a"));
+        QVERIFY(!f.teclado->Shape3->isHidden());
+        const QStringList nomes = {QStringLiteral("Anterior"), QStringLiteral("Proxima"), QStringLiteral("Sobre"),
+                                   QStringLiteral("Opções"), QStringLiteral("Ajuda"), QStringLiteral("Sair"),
+                                   QStringLiteral("Reiniciar")};
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(botao(f, i)->accessibleName(), nomes[i]);
+        QCOMPARE(botao(f, 5)->geometry(), TwRect(10860, 1110, 690, 375));
+    }
+
+    void despacho_data()
+    {
+        QTest::addColumn<int>("aula");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("painel");
+        QTest::newRow("L") << 1 << QStringLiteral("Lição") << QStringLiteral("Picture1");
+        QTest::newRow("C") << 3 << QStringLiteral("Crono") << QStringLiteral("PicCrono");
+        QTest::newRow("E") << 126 << QStringLiteral("Exercício") << QStringLiteral("PicGame");
+        QTest::newRow("L1 em fase 4") << 252 << QStringLiteral("Lição") << QStringLiteral("Picture1");
+        QTest::newRow("sem tipo") << 281 << QStringLiteral("Exercício") << QStringLiteral("PicGame");
+    }
+    void despacho()
+    {
+        QFETCH(int, aula);
+        QFETCH(QString, modo);
+        QFETCH(QString, painel);
+        Fixture fx(1);
+        Form1 f;
+        G().AulaCorrente = qint16(aula);
+        f.CarregaAula(G().AulaCorrente);
+        QVERIFY(G().ModoAula.startsWith(modo));   // a fixed timed text may fall back to "CronoT"
+        for (QWidget *p : {f.Picture1, f.PicCrono, f.PicGame})
+            QCOMPARE(p->isHidden(), p->objectName() != painel);
+        if (painel == QLatin1String("Picture1"))
+            QCOMPARE(f.numericoVisivel(), aula > 251);
+    }
+
+    // A whole line lesson typed into the window, accents by dead keys, followed through
+    // the result window to the next lesson.
+    void licaoInteiraComAcentos()
+    {
+        Fixture fx(216);
+        Form1 f;
+        f.show();
+        const QString linha = QStringLiteral("O coração tem razões que a própria razão desconhece.");
+        QCOMPARE(rotulo(f, "Label1_1")->text(), linha);
+        QCOMPARE(rotulo(f, "LbLicao")->text(), QStringLiteral("216"));
+        QCOMPARE(rotulo(f, "lbfase")->text(), QStringLiteral("3"));
+
+        // First key in the wrong case: the message, nothing counted.
+        digita(f, QStringLiteral("o"));
+        QCOMPARE(fx.env.s.mensagens.size(), 1);
+        QCOMPARE(rotulo(f, "LbToques")->text(), QStringLiteral("0"));
+
+        digita(f, linha.left(6));   // "O cora"
+        QCOMPARE(rotulo(f, "Label2_1")->text(), QStringLiteral("O cora"));
+        digita(f, QStringLiteral("ç"));
+        digita(f, QStringLiteral("ã"));
+        QCOMPARE(rotulo(f, "Label2_1")->text(), QStringLiteral("O coraçã"));
+        QCOMPARE(f.TeclaEsperada, QStringLiteral("o"));
+        digita(f, linha.mid(8));
+        // Where Enter is due, a wrong key shows the hint over the row's end.
+        QWidget *dica = f.findChild<QWidget *>(QStringLiteral("Picture6"));
+        QVERIFY(dica->isHidden());
+        digita(f, QStringLiteral("\b"));
+        QVERIFY(!dica->isHidden());
+        QLabel *l1 = rotulo(f, "Label1_1");
+        QCOMPARE(dica->geometry().right() + 1, l1->x() + l1->width());
+        QCOMPARE(dica->geometry().bottom() + 1, l1->y());
+        QCOMPARE(rotulo(f, "lbErros")->text(), QStringLiteral("1"));
+        QCOMPARE(rotulo(f, "Label2_1")->text(), linha);   // Backspace took nothing back
+        digita(f, QStringLiteral("\r"));
+        QVERIFY(dica->isHidden());
+        QCOMPARE(rotulo(f, "Label2_2")->text(), QString());
+        QLabel *cursor = rotulo(f, "lbP");
+        QCOMPARE(cursor->pos(), rotulo(f, "Label2_2")->pos());
+
+        digita(f, linha + QChar(13) + linha + QChar(13) + linha);
+        const int certos = (linha.size() + 1) * 4 - 1;
+        QCOMPARE(rotulo(f, "lbAcertos")->text(), QString::number(certos));
+        QCOMPARE(rotulo(f, "LbToques")->text(), QString::number(certos + 1));
+        QCOMPARE(rotulo(f, "lbAproveitamento")->text(), QStringLiteral("99%"));
+        QCOMPARE(cursor->x(), rotulo(f, "Label2_4")->x() + rotulo(f, "Label2_4")->width());
+
+        QString janela;
+        fx.env.s.acoesJanela.enqueue([&](QDialog *d) { janela = QString::fromLatin1(d->metaObject()->className()); });
+        digita(f, QStringLiteral("\r"));
+        QCOMPARE(janela, QStringLiteral("FrmRepetir"));
+        QCOMPARE(fx.gravados, QList<int>{1});
+        QCOMPARE(G().Alunos[1].LicaoAtual, qint16(217));
+        QCOMPARE(G().AulaCorrente, qint16(217));
+        QCOMPARE(rotulo(f, "Label1_1")->text(), QStringLiteral("Não vemos as coisas como elas são, mas como nós somos."));
+        QCOMPARE(rotulo(f, "LbLicao")->text(), QStringLiteral("217"));
+        QCOMPARE(rotulo(f, "lbAcertos")->text(), QStringLiteral("0"));
+        QCOMPARE(rotulo(f, "Label2_4")->text(), QString());
+        QVERIFY(!f.Timer1->isActive() || !G().DigitacaoIniciada);
+    }
+
+    // Keys press and release the drawn keys; Tab is a lesson key, not a focus move.
+    void teclasDesenhadas()
+    {
+        Fixture fx(1);
+        Form1 f;
+        f.show();
+        QTest::sendKeyEvent(QTest::Press, &f, Qt::Key_S, QStringLiteral("s"), Qt::NoModifier);
+        QVERIFY(f.teclado->teclaBaixa(31));
+        QTest::sendKeyEvent(QTest::Release, &f, Qt::Key_S, QStringLiteral("s"), Qt::NoModifier);
+        QVERIFY(!f.teclado->teclaBaixa(31));
+        QCOMPARE(G().Erros, qint16(1));
+        QTest::keyClick(&f, Qt::Key_Tab);
+        QCOMPARE(G().Erros, qint16(2));
+    }
+
+    void barra_data()
+    {
+        QTest::addColumn<int>("aula");
+        QTest::addColumn<int>("guardada");
+        QTest::addColumn<int>("botao");
+        QTest::addColumn<bool>("duplo");
+        QTest::addColumn<int>("aulaDepois");
+        QTest::addColumn<QStringList>("sons");
+        const QString c = QStringLiteral("click.wav"), e = QStringLiteral("erro.wav");
+        QTest::newRow("Anterior na 1") << 1 << 5 << 0 << false << 1 << QStringList{e};
+        QTest::newRow("Anterior") << 5 << 5 << 0 << false << 4 << QStringList{c};
+        QTest::newRow("Anterior duplo volta duas") << 5 << 5 << 0 << true << 3 << QStringList{c, c};
+        QTest::newRow("Proxima na guardada") << 5 << 5 << 1 << false << 5 << QStringList{e};
+        QTest::newRow("Proxima abaixo") << 3 << 5 << 1 << false << 4 << QStringList{c};
+        QTest::newRow("Proxima duplo") << 3 << 5 << 1 << true << 5 << QStringList{c, c};
+        QTest::newRow("Reiniciar duplo age uma vez") << 5 << 5 << 6 << true << 5 << QStringList{c};
+        QTest::newRow("Sobre sem som") << 5 << 5 << 2 << false << 5 << QStringList{};
+        QTest::newRow("Ajuda sem som") << 5 << 5 << 4 << false << 5 << QStringList{};
+    }
+    void barra()
+    {
+        QFETCH(int, aula);
+        QFETCH(int, guardada);
+        QFETCH(int, botao);
+        const int indice = botao;
+        QFETCH(bool, duplo);
+        QFETCH(int, aulaDepois);
+        QFETCH(QStringList, sons);
+        Fixture fx{qint16(guardada)};
+        registraJanela(QStringLiteral("FrmSobre"), [] {
+            auto *d = new QDialog;
+            d->setObjectName(QStringLiteral("FrmSobre"));
+            return d;
+        });
+        Form1 f;
+        f.show();
+        G().AulaCorrente = qint16(aula);
+        f.CarregaAula(G().AulaCorrente);
+        digita(f, QStringLiteral("as"));   // a started lesson: Reiniciar must start it again
+        fx.env.s.sons.clear();
+        QWidget *b = ::botao(f, indice);
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (duplo) {
+            // The second press of a double click arrives as a double-click event.
+            const QPointF p = QPointF(b->rect().center());
+            QMouseEvent dc(QEvent::MouseButtonDblClick, p, b->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+            QApplication::sendEvent(b, &dc);
+            QTest::mouseRelease(b, Qt::LeftButton);
+        }
+        QCOMPARE(int(G().AulaCorrente), aulaDepois);
+        QStringList tocados;
+        for (const QString &s : std::as_const(fx.env.s.sons))
+            tocados.append(QFileInfo(s).fileName());
+        QCOMPARE(tocados, sons);
+        QCOMPARE(G().Alunos[1].LicaoAtual, qint16(guardada));
+        if (indice == 6 || aulaDepois != aula)
+            QCOMPARE(G().Acertos, qint16(0));
+        if (indice == 2)
+            QCOMPARE(fx.env.s.janelasAbertas, QStringList{QStringLiteral("QDialog")});
+        if (indice == 4)
+            QCOMPARE(fx.env.s.documentosAbertos, QStringList{ArquivoAjuda()});
+    }
+
+    // Options: only a change of layout restarts the lesson; the marking follows MarcaTeclas.
+    void opcoes_data()
+    {
+        QTest::addColumn<bool>("mudaLayout");
+        QTest::addColumn<bool>("marca");
+        QTest::newRow("só som") << false << true;
+        QTest::newRow("desliga marcação") << false << false;
+        QTest::newRow("muda para Portugal") << true << true;
+    }
+    void opcoes()
+    {
+        QFETCH(bool, mudaLayout);
+        QFETCH(bool, marca);
+        Fixture fx(1);
+        registraJanela(QStringLiteral("FrmOpcoes"), [] { return new QDialog; });
+        Form1 f;
+        f.show();
+        digita(f, QStringLiteral("as"));
+        const QString esperado = f.TeclaEsperada;
+        fx.env.s.acoesJanela.enqueue([&](QDialog *) {
+            G().SomAtivo = false;
+            G().MarcaTeclas = marca;
+            if (mudaLayout) {
+                G().TecladoAbnt2 = false;
+                G().TecladoPortugal = true;
+            }
+        });
+        f.ImgBt_Click(3);
+        QCOMPARE(fx.env.s.sons.size(), 1);   // the click, before the window
+        QCOMPARE(G().ColunaAtual, qint16(mudaLayout ? 1 : 3));
+        QCOMPARE(G().Acertos, qint16(mudaLayout ? 0 : 2));
+        QCOMPARE(f.TeclaEsperada, mudaLayout ? QStringLiteral("a") : esperado);
+        QCOMPARE(f.teclado->Shape3->isHidden(), !marca);
+        QCOMPARE(f.teclado->disposicao(), teclado::carregado(teclado::Opcoes::atuais()));
+    }
+
+    void sairEEsc_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("Sair") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void sairEEsc()
+    {
+        QFETCH(bool, esc);
+        Fixture fx(5, 92, 35);
+        QStringList painel;
+        registraAcao(QStringLiteral("FrmInicio.AtualizaPainel"),
+                     [&] { painel << textoPainelPerfilSaida() << textoPainelAulaSaida(); });
+        Form1 f;
+        f.show();
+        f.ImgBt_Click(0);   // the panel shows the lesson being worked, not the stored one
+        if (esc)
+            QTest::keyClick(&f, Qt::Key_Escape);
+        else
+            QTest::mouseClick(botao(f, 5), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        if (esc)
+            QVERIFY(painel.isEmpty());
+        else
+            QCOMPARE(painel, (QStringList{QStringLiteral("TPM: 35   -   Precisão: 92%"),
+                                          QStringLiteral("Fase: 1   -    Lição: 4")}));
+    }
+
+    // The end of a lesson shared with the timed and game modes.
+    void fimDeAula_data()
+    {
+        QTest::addColumn<int>("aula");
+        QTest::addColumn<int>("guardada");
+        QTest::addColumn<bool>("passou");
+        QTest::addColumn<int>("janela");
+        QTest::addColumn<QStringList>("abertas");
+        QTest::addColumn<int>("aulaDepois");
+        QTest::addColumn<int>("gravacoes");
+        const int P = int(JanelaFim::Proxima), R2 = int(JanelaFim::Repetir2);
+        QTest::newRow("nova fase") << 126 << 126 << true << P << QStringList{QStringLiteral("FrmFase")} << 127 << 1;
+        QTest::newRow("proxima") << 10 << 10 << true << P << QStringList{QStringLiteral("FrmProxima")} << 11 << 1;
+        QTest::newRow("refeita, divisa de fase") << 126 << 200 << true << P << QStringList{QStringLiteral("FrmProxima")} << 127 << 0;
+        QTest::newRow("tempo esgotado") << 10 << 10 << false << R2 << QStringList{QStringLiteral("FrmRepetir2")} << 10 << 0;
+        QTest::newRow("ultima") << 280 << 280 << true << P << QStringList{QStringLiteral("QDialog")} << 280 << 0;
+    }
+    void fimDeAula()
+    {
+        QFETCH(int, aula);
+        QFETCH(int, guardada);
+        QFETCH(bool, passou);
+        QFETCH(int, janela);
+        QFETCH(QStringList, abertas);
+        QFETCH(int, aulaDepois);
+        QFETCH(int, gravacoes);
+        Fixture fx{qint16(guardada)};
+        registraJanela(QStringLiteral("FrmSobre"), [] { return new QDialog; });
+        Form1 f;
+        G().AulaCorrente = qint16(aula);
+        f.CarregaAula(G().AulaCorrente);
+        f.FimDeAula(passou, JanelaFim(janela));
+        QCOMPARE(fx.env.s.janelasAbertas, abertas);
+        QCOMPARE(int(G().AulaCorrente), aulaDepois);
+        QCOMPARE(fx.gravados.size(), gravacoes);
+        if (aula == 280)
+            QVERIFY(fx.env.s.ultimaMensagem().startsWith(QStringLiteral("Parabéns")));
+    }
+};
+
+QTEST_MAIN(TstForm1)
+#include "tst_form1.moc"
