@@ -130,24 +130,19 @@ QString limpaValor(QStringView v)
 QList<QPair<QString, QString>> secao(const QString &t, const QString &nomeProcurado)
 {
     QList<QPair<QString, QString>> r;
-    bool dentro = false;
-    paraCadaLinha(t, [&](const Linha &l) {
-        const QStringView linha(t.constData() + l.ini, l.fim - l.ini);
-        QStringView nome;
-        if (nomeSecao(linha, nome)) {
-            if (dentro)
-                return false;
-            dentro = nome.compare(nomeProcurado, Qt::CaseInsensitive) == 0;
+    const Secao s = achaSecao(t, nomeProcurado);
+    if (!s.achou)
+        return r;
+    paraCadaLinha(
+        t,
+        [&](const Linha &l) {
+            const QStringView linha(t.constData() + l.ini, l.fim - l.ini);
+            const qsizetype eq = linha.indexOf(QLatin1Char('='));
+            if (eq >= 0)
+                r.append({aparado(linha.left(eq)).toString(), limpaValor(linha.mid(eq + 1))});
             return true;
-        }
-        if (!dentro)
-            return true;
-        const qsizetype eq = linha.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            return true;
-        r.append({aparado(linha.left(eq)).toString(), limpaValor(linha.mid(eq + 1))});
-        return true;
-    });
+        },
+        s.inicioCorpo, s.fimConteudo);
     return r;
 }
 
