@@ -1,4 +1,5 @@
 // Builds the application and the backdrop; the backdrop's load runs the start-up.
+#include "register/cadastro.h"
 #include "register/frminicio.h"
 #include "shell/frmmain.h"
 #include "shell/globais.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     args.removeFirst();
     G().LinhaComando = args.join(QLatin1Char(' '));
 
+    instalaGanchosCadastro();
     registraJanela(QStringLiteral("FrmInicio"), [] { return new FrmInicio; });
 
     FrmMain frm;

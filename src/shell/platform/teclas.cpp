@@ -102,6 +102,7 @@ int vkDeQt(int k, const QString &texto, bool numerico)
     case Qt::Key_Up: return 38;
     case Qt::Key_Right: return 39;
     case Qt::Key_Down: return 40;
+    case Qt::Key_Clear: return 12;
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     case Qt::Key_Meta: return 91;

@@ -1,0 +1,149 @@
+// Start screen benchmark: the search box narrowing a register of 32,767 students, one
+// typed letter at a time (goal: under 16 ms a keystroke).
+//   bench_inicio                 prints the medians and the worst keystroke
+//   bench_inicio --captura F.png [P.png S.png]
+//                                saves a picture of the start screen with a few students
+//                                (and of the profile window and the password prompt)
+#include "lessons/fundos.h"
+#include "register/frminicio.h"
+#include "register/frmnovoaluno.h"
+#include "register/frmsenha.h"
+#include "shell/config.h"
+#include "shell/cp1252.h"
+#include "shell/globais.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString linha(int k, const QString &nome, int licao)
+{
+    return QString::number(100000 + k) + QLatin1Char('=') + nome + QStringLiteral("(*)") + QString::number(licao) +
+           QStringLiteral("(*)130(*)95(*)\r\n");
+}
+
+// A start screen over a register of the given names.
+std::unique_ptr<FrmInicio> abre(AmbienteTeste &env, const QStringList &nomes)
+{
+    const QString pasta = env.caminho(QStringLiteral("reg/"));
+    QDir().mkpath(pasta);
+    QString t = QStringLiteral("[lista]\r\n");
+    for (int k = 0; k < nomes.size(); ++k)
+        t += linha(k, nomes[k], (k * 37) % 281);
+    env.grava(pasta + QStringLiteral("alunos.vpx"), cp1252::encode(t));
+    GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), pasta);
+    auto f = std::make_unique<FrmInicio>();
+    f->JaAtivado = true;
+    G().PastaCadastro = pasta;
+    f->CarregaAlunos(G().PastaCadastro);
+    return f;
+}
+
+QStringList nomesDaTurma(int n)
+{
+    static const char *const nomes[] = {"Ana", "Bruno", "Carla", "Davi", "Élida", "Fábio", "Gabriela", "Heitor",
+                                        "Iara", "João", "Karina", "Lucas", "Marina", "Nícolas", "Otávio", "Paula",
+                                        "Quésia", "Rafael", "Sofia", "Tiago", "Úrsula", "Vitor", "Wagner", "Yasmin"};
+    static const char *const sobrenomes[] = {"Almeida", "Barbosa", "Costa", "Dias", "Esteves", "Ferreira",
+                                             "Gomes", "Lima", "Martins", "Nunes", "Oliveira", "Pereira",
+                                             "Rocha", "Santos", "Teixeira", "Vieira"};
+    QStringList r;
+    r.reserve(n);
+    for (int k = 0; k < n; ++k)
+        r << QString::fromUtf8(nomes[k % 24]) + QLatin1Char(' ') + QString::fromUtf8(sobrenomes[(k / 24) % 16]) +
+                 QLatin1Char(' ') + QString::number(k);
+    return r;
+}
+
+double mediana(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+bool salva(QWidget *w, const QString &arquivo)
+{
+    w->show();
+    QApplication::processEvents();
+    const bool ok = w->grab().save(arquivo);
+    std::printf("%s %s\n", ok ? "saved" : "could not save", qPrintable(arquivo));
+    return ok;
+}
+
+int captura(const QStringList &arquivos)
+{
+    AmbienteTeste env;
+    auto f = abre(env, {QStringLiteral("Ana Beatriz"), QStringLiteral("Bruno Costa"), QStringLiteral("Carla Dias"),
+                        QStringLiteral("Davi Lima"), QStringLiteral("Élida Rocha"), QStringLiteral("João Pedro")});
+    f->List1->setCurrentRow(3);
+    bool ok = salva(f.get(), arquivos.value(0));
+    if (arquivos.size() > 1) {
+        G().ModoCadastro = QStringLiteral("Perfil");
+        FrmNovoAluno perfil;
+        perfil.ImgPerfil->show();
+        perfil.Text1->setText(f->List1->currentItem()->text());
+        ok = salva(&perfil, arquivos.value(1)) && ok;
+    }
+    if (arquivos.size() > 2) {
+        FrmSenha senha;
+        ok = salva(&senha, arquivos.value(2)) && ok;
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool modoCaptura = argc >= 3 && QByteArray(argv[1]) == "--captura";
+    if (!modoCaptura)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (modoCaptura)
+        return captura(app.arguments().mid(2));
+
+    AmbienteTeste env;
+    QElapsedTimer relogio;
+    relogio.start();
+    auto f = abre(env, nomesDaTurma(32767));
+    std::printf("inicio: register of %d students loaded into the lists in %lld ms\n", int(f->List2->count()),
+                relogio.elapsed());
+
+    // On screen, so that each keystroke's time includes the repaint it asks for.
+    f->show();
+    QApplication::processEvents();
+    QList<double> primeira, seguintes, limpeza;
+    double pior = 0;
+    const QStringList buscas = {QStringLiteral("mar"), QStringLiteral("ana b"), QStringLiteral("élida r"),
+                                QStringLiteral("jo"), QStringLiteral("wagner teix")};
+    for (int rodada = 0; rodada < 5; ++rodada) {
+        for (const QString &busca : buscas) {
+            // Backspace restores the whole list (also timed), then the letters narrow it.
+            relogio.restart();
+            QTest::sendKeyEvent(QTest::Click, f->Text1, Qt::Key_Backspace, QString(), Qt::NoModifier);
+            QApplication::processEvents();
+            limpeza << relogio.nsecsElapsed() / 1e6;
+            for (int i = 0; i < busca.size(); ++i) {
+                const QChar c = busca.at(i);
+                relogio.restart();
+                QTest::sendKeyEvent(QTest::Click, f->Text1, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+                QApplication::processEvents();
+                const double ms = relogio.nsecsElapsed() / 1e6;
+                (i == 0 ? primeira : seguintes) << ms;
+                pior = std::max(pior, ms);
+            }
+        }
+    }
+    std::printf("inicio: filter keystroke over 32767 students: first letter median %.2f ms, "
+                "later letters median %.2f ms, worst %.2f ms (goal < 16 ms)\n",
+                mediana(primeira), mediana(seguintes), pior);
+    std::printf("inicio: Backspace restoring the full list median %.2f ms\n", mediana(limpeza));
+    return pior < 16 ? 0 : 1;
+}

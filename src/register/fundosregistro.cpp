@@ -1,0 +1,434 @@
+#include "fundosregistro.h"
+
+#include "shell/globais.h"
+#include "shell/twips.h"
+
+#include <QKeyEvent>
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace fundosregistro {
+
+namespace {
+
+const QColor kAzulNoite(0x0B, 0x24, 0x57);
+const QColor kAzul(0x1F, 0x5F, 0xB4);
+const QColor kAzulClaro(0xE6, 0xEF, 0xFA);
+const QColor kTinta(0x1A, 0x2B, 0x48);
+const QColor kVerde(0x2E, 0x9E, 0x3F);
+const QColor kVermelho(0xC8, 0x32, 0x2B);
+
+// A picture of the given size whose painter works in twips of a larguraTw x alturaTw design.
+class Tela {
+public:
+    Tela(QSize tamanho, double larguraTw, double alturaTw)
+        : img(tamanho.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied), p()
+    {
+        img.fill(Qt::white);
+        p.begin(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(img.width() / larguraTw, img.height() / alturaTw);
+    }
+    QImage fim()
+    {
+        p.end();
+        return img;
+    }
+    QImage img;
+    QPainter p;
+};
+
+// A font of the given points for a painter in twips (20 twips a point).
+QFont fonte(double pontos, bool negrito = true)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(qMax(1, int(std::lround(pontos * 20))));
+    f.setBold(negrito);
+    return f;
+}
+
+void escreve(QPainter &p, const QRectF &r, const QString &t, double pontos, const QColor &cor,
+             int alinhamento = Qt::AlignLeft | Qt::AlignVCenter, bool negrito = true)
+{
+    p.setFont(fonte(pontos, negrito));
+    p.setPen(cor);
+    p.drawText(r, alinhamento | Qt::TextWordWrap, t);
+}
+
+void degrade(QPainter &p, const QRectF &r, const QColor &topo, const QColor &base)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, topo);
+    g.setColorAt(1, base);
+    p.fillRect(r, g);
+}
+
+// A white card with a rounded blue border and an optional heading band.
+void cartao(QPainter &p, const QRectF &r, const QString &titulo = {})
+{
+    p.setPen(QPen(QColor(0xA9, 0xC0, 0xE0), 20));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r, 120, 120);
+    if (titulo.isEmpty())
+        return;
+    QPainterPath caminho;
+    caminho.addRoundedRect(r, 120, 120);
+    p.save();
+    p.setClipPath(caminho);
+    degrade(p, QRectF(r.left(), r.top(), r.width(), 420), kAzul, kAzulNoite);
+    p.restore();
+    escreve(p, QRectF(r.left() + 200, r.top(), r.width() - 400, 420), titulo, 9, Qt::white);
+}
+
+// A raised button face with its caption.
+void botaoFace(QPainter &p, const QRectF &r, const QString &legenda, const QColor &cor, double pontos = 10)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, cor.lighter(135));
+    g.setColorAt(1, cor.darker(115));
+    p.setPen(QPen(cor.darker(160), 20));
+    p.setBrush(g);
+    p.drawRoundedRect(r, 100, 100);
+    escreve(p, r.translated(12, 12), legenda, pontos, QColor(0, 0, 0, 90), Qt::AlignCenter);
+    escreve(p, r, legenda, pontos, Qt::white, Qt::AlignCenter);
+}
+
+// Light ground, title band and frame of a small window.
+void janelaPequena(QPainter &p, const QRectF &r, const QRect &faixa, const QString &titulo)
+{
+    degrade(p, r, QColor(0xF6, 0xF9, 0xFE), QColor(0xD3, 0xE0, 0xF2));
+    degrade(p, QRectF(faixa), kAzul, kAzulNoite);
+    escreve(p, QRectF(faixa), titulo, 12, Qt::white, Qt::AlignCenter);
+    p.setPen(QPen(kAzulNoite, 40));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(20, 20, -20, -20));
+}
+
+// Small icons drawn beside the panel's captions, in a square of side s at (x, y).
+void iconeLapis(QPainter &p, double x, double y, double s)
+{
+    p.save();
+    p.translate(x + s / 2, y + s / 2);
+    p.rotate(-45);
+    p.setPen(QPen(kTinta, 15));
+    p.setBrush(QColor(0xF2, 0xB1, 0x34));
+    p.drawRect(QRectF(-s * 0.45, -s * 0.12, s * 0.7, s * 0.24));
+    p.setBrush(QColor(0xF5, 0xD9, 0xB0));
+    QPolygonF ponta;
+    ponta << QPointF(s * 0.25, -s * 0.12) << QPointF(s * 0.45, 0) << QPointF(s * 0.25, s * 0.12);
+    p.drawPolygon(ponta);
+    p.restore();
+}
+
+void iconeX(QPainter &p, double x, double y, double s)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kVermelho);
+    p.drawEllipse(QRectF(x, y, s, s));
+    p.setPen(QPen(Qt::white, s * 0.14, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(x + s * 0.3, y + s * 0.3), QPointF(x + s * 0.7, y + s * 0.7));
+    p.drawLine(QPointF(x + s * 0.7, y + s * 0.3), QPointF(x + s * 0.3, y + s * 0.7));
+}
+
+void iconeChave(QPainter &p, double x, double y, double s)
+{
+    p.setPen(QPen(QColor(0x9C, 0x74, 0x12), s * 0.12, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(0xF0, 0xC4, 0x3C));
+    p.drawEllipse(QRectF(x, y + s * 0.25, s * 0.45, s * 0.45));
+    p.drawLine(QPointF(x + s * 0.45, y + s * 0.48), QPointF(x + s, y + s * 0.48));
+    p.drawLine(QPointF(x + s * 0.85, y + s * 0.48), QPointF(x + s * 0.85, y + s * 0.72));
+    p.drawLine(QPointF(x + s * 0.68, y + s * 0.48), QPointF(x + s * 0.68, y + s * 0.66));
+}
+
+void iconeMais(QPainter &p, double x, double y, double s)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kVerde);
+    p.drawEllipse(QRectF(x, y, s, s));
+    p.setPen(QPen(Qt::white, s * 0.16, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(x + s * 0.5, y + s * 0.25), QPointF(x + s * 0.5, y + s * 0.75));
+    p.drawLine(QPointF(x + s * 0.25, y + s * 0.5), QPointF(x + s * 0.75, y + s * 0.5));
+}
+
+void iconePessoa(QPainter &p, const QRectF &r, const QColor &cor)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    const double d = r.width() * 0.46;
+    p.drawEllipse(QRectF(r.center().x() - d / 2, r.top(), d, d));
+    QPainterPath corpo;
+    corpo.moveTo(r.left(), r.bottom());
+    corpo.cubicTo(r.left(), r.top() + d * 1.05, r.right(), r.top() + d * 1.05, r.right(), r.bottom());
+    corpo.closeSubpath();
+    p.drawPath(corpo);
+}
+
+void iconePorta(QPainter &p, double x, double y, double s)
+{
+    p.setPen(QPen(kTinta, 18));
+    p.setBrush(QColor(0xB5, 0x6B, 0x2C));
+    p.drawRect(QRectF(x, y, s * 0.6, s));
+    p.setBrush(kTinta);
+    p.drawEllipse(QRectF(x + s * 0.42, y + s * 0.5, s * 0.08, s * 0.08));
+    p.setPen(QPen(kVermelho, s * 0.1, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(x + s * 0.7, y + s * 0.5), QPointF(x + s, y + s * 0.5));
+    p.drawLine(QPointF(x + s * 0.88, y + s * 0.38), QPointF(x + s, y + s * 0.5));
+    p.drawLine(QPointF(x + s * 0.88, y + s * 0.62), QPointF(x + s, y + s * 0.5));
+}
+
+void desenhaAtualizar(QPainter &p, const QRectF &r)
+{
+    const double s = qMin(r.width(), r.height()) * 0.8;
+    const QRectF q(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
+    p.setPen(QPen(kAzul, s * 0.13, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(q.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1), 30 * 16, 290 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAzul);
+    QPolygonF seta;
+    const QPointF c = q.center();
+    seta << QPointF(c.x() + s * 0.48, c.y() - s * 0.42) << QPointF(c.x() + s * 0.5, c.y() - s * 0.02)
+         << QPointF(c.x() + s * 0.12, c.y() - s * 0.12);
+    p.drawPolygon(seta);
+}
+
+// The button of a table by its control name (an empty one when there is none).
+const Botao &botaoDe(const QList<Botao> &lista, const QString &nome)
+{
+    for (const Botao &b : lista)
+        if (b.nome == nome)
+            return b;
+    static const Botao vazio;
+    return vazio;
+}
+
+} // namespace
+
+const QList<Botao> &botoesInicio()
+{
+    static const QList<Botao> lista = {
+        {QStringLiteral("Image7_1"), QRect(495, 1440, 2760, 420), QStringLiteral("CADASTRAR USUÁRIO")},
+        {QStringLiteral("Image7_2"), QRect(4545, 1440, 1500, 420), QStringLiteral("OPÇÕES")},
+        {QStringLiteral("Image7_3"), QRect(6870, 1440, 2640, 420), QStringLiteral("AJUDA E SUPORTE")},
+        {QStringLiteral("Image7_4"), QRect(10500, 1440, 1050, 420), QStringLiteral("SAIR")},
+        {QStringLiteral("Image7_6"), QRect(7140, 4695, 3900, 345), QStringLiteral("Editar perfil deste usuário")},
+        {QStringLiteral("Image7_5"), QRect(7155, 5145, 3300, 345), QStringLiteral("Excluir este usuário")},
+        {QStringLiteral("Image4"), QRect(7155, 5565, 3000, 345), QStringLiteral("Senha do usuário")},
+        {QStringLiteral("Image3"), QRect(6975, 6225, 3600, 345), QStringLiteral("Cadastrar novo usuário")},
+        {QStringLiteral("Image7_7"), QRect(9480, 7740, 2100, 690), QStringLiteral("Entrar")},
+        {QStringLiteral("Image9"), QRect(7155, 7950, 1500, 480), QStringLiteral("Sair")},
+        {QStringLiteral("Image6"), QRect(660, 6750, 3960, 345), QStringLiteral("MANUTENÇÃO DO CADASTRO DE ALUNOS")},
+        {QStringLiteral("Image10"), QRect(4695, 6690, 510, 450), QStringLiteral("Atualizar lista")},
+    };
+    return lista;
+}
+
+const Botao &botaoListaVazia()
+{
+    static const Botao b{QStringLiteral("Image2"), QRect(915, 1920, 3435, 600), QStringLiteral("Clique aqui para cadastrar")};
+    return b;
+}
+
+QRect rectInicio(const QString &nome) { return botaoDe(botoesInicio(), nome).tw; }
+
+const QList<Botao> &botoesNovoAluno()
+{
+    static const QList<Botao> lista = {
+        {QStringLiteral("Image8"), QRect(2550, 5550, 2040, 510), QStringLiteral("Cancelar")},
+        {QStringLiteral("Image9"), QRect(4800, 5550, 2040, 510), QStringLiteral("OK")},
+    };
+    return lista;
+}
+
+const QList<Botao> &botoesSenha()
+{
+    static const QList<Botao> lista = {
+        {QStringLiteral("Image1"), QRect(3240, 1230, 1200, 435), QStringLiteral("OK")},
+    };
+    return lista;
+}
+
+QImage inicio(QSize tamanho)
+{
+    Tela t(tamanho, InicioLarguraTw, InicioAlturaTw);
+    QPainter &p = t.p;
+    const double W = InicioLarguraTw, H = InicioAlturaTw;
+    degrade(p, QRectF(0, 0, W, H), QColor(0xF3, 0xF7, 0xFD), QColor(0xD5, 0xE2, 0xF3));
+
+    // Header with the program's name beside the logo's place, and the menu bar.
+    degrade(p, QRectF(0, 0, W, 1320), kAzulNoite, QColor(0x16, 0x3C, 0x82));
+    escreve(p, QRectF(2900, 240, 8700, 600), QString::fromLatin1(TITULO_APLICACAO), 22, Qt::white,
+            Qt::AlignRight | Qt::AlignVCenter);
+    escreve(p, QRectF(2900, 780, 8700, 360), QStringLiteral("Curso de digitação"), 10, QColor(0xBF, 0xD4, 0xF2),
+            Qt::AlignRight | Qt::AlignVCenter, false);
+    degrade(p, QRectF(0, 1320, W, 660), QColor(0x3A, 0x7B, 0xD5), kAzul);
+    p.setPen(QPen(QColor(0x0B, 0x24, 0x57, 120), 15));
+    p.drawLine(QPointF(0, 1980), QPointF(W, 1980));
+    for (const Botao &b : botoesInicio()) {
+        if (!b.nome.startsWith(QLatin1String("Image7_")) || b.nome > QLatin1String("Image7_4"))
+            continue;
+        escreve(p, QRectF(b.tw).translated(15, 15), b.texto, 10, QColor(0, 0, 0, 110));
+        escreve(p, b.tw, b.texto, 10, Qt::white);
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 90), 15));
+    for (double x : {4170.0, 6450.0, 10050.0})
+        p.drawLine(QPointF(x, 1450), QPointF(x, 1850));
+
+    // Left: the heading, the search box and the list sit on a card.
+    cartao(p, QRectF(390, 2295, 5040, 4950));
+    escreve(p, QRectF(600, 2520, 4605, 480), QStringLiteral("Para começar clique no seu nome:"), 11, kTinta);
+    const Botao &manut = botaoDe(botoesInicio(), QStringLiteral("Image6"));
+    escreve(p, manut.tw, manut.texto, 8, kAzul);
+    p.setPen(QPen(kAzul, 12));
+    const double largManut = QFontMetricsF(fonte(8)).horizontalAdvance(manut.texto);
+    p.drawLine(QPointF(manut.tw.left(), manut.tw.bottom() - 30), QPointF(manut.tw.left() + largManut, manut.tw.bottom() - 30));
+    desenhaAtualizar(p, botaoDe(botoesInicio(), QStringLiteral("Image10")).tw);
+
+    // Right: the student panel.
+    cartao(p, QRectF(InicioPicListvazio), QStringLiteral("ALUNO SELECIONADO"));
+    iconePessoa(p, QRectF(6420, 2880, 540, 600), QColor(0x9F, 0xB9, 0xDE));
+    p.setPen(QPen(QColor(0xC9, 0xD6, 0xEA), 15));
+    p.drawLine(QPointF(6420, 4500), QPointF(11180, 4500));
+    p.drawLine(QPointF(6420, 6060), QPointF(11180, 6060));
+    const double s = 270;
+    iconeLapis(p, 6720, 4730, s);
+    iconeX(p, 6720, 5180, s);
+    iconeChave(p, 6720, 5600, s);
+    iconeMais(p, 6600, 6260, s);
+    for (const QString &nome : {QStringLiteral("Image7_6"), QStringLiteral("Image7_5"), QStringLiteral("Image4"),
+                                QStringLiteral("Image3")}) {
+        const Botao &b = botaoDe(botoesInicio(), nome);
+        escreve(p, b.tw, b.texto, 9, kTinta);
+    }
+
+    // Bottom: "Sair" with its door and the large "Entrar" with an arrow.
+    const Botao &sair = botaoDe(botoesInicio(), QStringLiteral("Image9"));
+    iconePorta(p, sair.tw.left(), sair.tw.top() + 60, 360);
+    escreve(p, QRectF(sair.tw).adjusted(480, 0, 0, 0), sair.texto, 10, kTinta);
+    const Botao &entrar = botaoDe(botoesInicio(), QStringLiteral("Image7_7"));
+    const QRectF re(entrar.tw);
+    botaoFace(p, re, QString(), kVerde);
+    escreve(p, re.adjusted(0, 0, -520, 0), entrar.texto, 14, Qt::white, Qt::AlignCenter);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    QPolygonF seta;
+    const double cy = re.center().y();
+    const double x0 = re.right() - 620;
+    seta << QPointF(x0, cy - 70) << QPointF(x0 + 220, cy - 70) << QPointF(x0 + 220, cy - 180)
+         << QPointF(x0 + 440, cy) << QPointF(x0 + 220, cy + 180) << QPointF(x0 + 220, cy + 70) << QPointF(x0, cy + 70);
+    p.drawPolygon(seta);
+
+    // Footer band under the version label.
+    degrade(p, QRectF(0, 8460, W, H - 8460), QColor(0xC3, 0xD4, 0xEC), QColor(0xA9, 0xC0, 0xE0));
+    escreve(p, QRectF(1500, 8460, 10000, H - 8460), QStringLiteral("Use sempre os dedos corretos e não olhe para o teclado."),
+            9, kTinta, Qt::AlignRight | Qt::AlignVCenter, false);
+    return t.fim();
+}
+
+QImage listaVazia(QSize tamanho)
+{
+    const QRectF r(0, 0, InicioPicListvazio.width(), InicioPicListvazio.height());
+    Tela t(tamanho, r.width(), r.height());
+    QPainter &p = t.p;
+    p.fillRect(r, kAzulClaro);
+    p.setPen(QPen(QColor(0xA9, 0xC0, 0xE0), 30));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(15, 15, -15, -15));
+    iconePessoa(p, QRectF(r.center().x() - 400, 420, 800, 900), QColor(0xB8, 0xCB, 0xE6));
+    escreve(p, QRectF(0, 1380, r.width(), 480), QStringLiteral("Não há usuário cadastrado"), 13, kTinta, Qt::AlignCenter);
+    const Botao &b = botaoListaVazia();
+    botaoFace(p, b.tw, b.texto, kAzul);
+    escreve(p, QRectF(300, 2800, r.width() - 600, 1200),
+            QStringLiteral("Cadastre o primeiro aluno para começar o curso de digitação."), 9, kTinta,
+            Qt::AlignHCenter | Qt::AlignTop, false);
+    return t.fim();
+}
+
+QImage espere(QSize tamanho)
+{
+    const QRectF r(0, 0, InicioPicEspere.width(), InicioPicEspere.height());
+    Tela t(tamanho, r.width(), r.height());
+    QPainter &p = t.p;
+    degrade(p, r, QColor(0xFF, 0xF8, 0xDC), QColor(0xF6, 0xE3, 0xA6));
+    p.setPen(QPen(QColor(0xB8, 0x94, 0x2A), 30));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(15, 15, -15, -15));
+    return t.fim();
+}
+
+QImage novoAluno(QSize tamanho)
+{
+    Tela t(tamanho, NovoAlunoLarguraTw, NovoAlunoAlturaTw);
+    QPainter &p = t.p;
+    janelaPequena(p, QRectF(0, 0, NovoAlunoLarguraTw, NovoAlunoAlturaTw), NovoAlunoFaixa,
+                  QStringLiteral("CADASTRO DE ALUNO"));
+
+    escreve(p, QRectF(645, 780, 5900, 300), QStringLiteral("Nome do aluno:"), 9, kTinta);
+    escreve(p, QRectF(645, 1650, 5900, 300), QStringLiteral("Senha (opcional, até 12 caracteres):"), 9, kTinta);
+    // The frame of the two targets.
+    p.setPen(QPen(QColor(0x8F, 0xAB, 0xD4), 20));
+    p.setBrush(QColor(255, 255, 255, 150));
+    p.drawRoundedRect(QRectF(390, 2460, 6420, 2820), 100, 100);
+    escreve(p, QRectF(450, 2190, 4000, 240), QStringLiteral("Metas para passar de lição"), 8, kAzul,
+            Qt::AlignLeft | Qt::AlignVCenter);
+    for (const Botao &b : botoesNovoAluno())
+        botaoFace(p, b.tw, b.texto, b.nome == QLatin1String("Image9") ? kVerde : QColor(0x7A, 0x86, 0x99));
+    return t.fim();
+}
+
+QImage bannerPerfil(QSize tamanho)
+{
+    Tela t(tamanho, NovoAlunoFaixa.width(), NovoAlunoFaixa.height());
+    degrade(t.p, QRectF(NovoAlunoFaixa), QColor(0x2E, 0x8A, 0x4A), QColor(0x12, 0x4E, 0x28));
+    escreve(t.p, QRectF(NovoAlunoFaixa), QStringLiteral("PERFIL DO ALUNO"), 12, Qt::white, Qt::AlignCenter);
+    return t.fim();
+}
+
+QImage senha(QSize tamanho)
+{
+    Tela t(tamanho, SenhaLarguraTw, SenhaAlturaTw);
+    QPainter &p = t.p;
+    janelaPequena(p, QRectF(0, 0, SenhaLarguraTw, SenhaAlturaTw), SenhaFaixa, QStringLiteral("SENHA"));
+    iconeChave(p, 240, 1290, 300);
+    escreve(p, QRectF(600, 960, 3600, 300), QStringLiteral("Digite a senha:"), 9, kTinta);
+    for (const Botao &b : botoesSenha())
+        botaoFace(p, b.tw, b.texto, kVerde);
+    return t.fim();
+}
+
+} // namespace fundosregistro
+
+JanelaDesenhada::JanelaDesenhada(Desenho desenho, double larguraTw, double alturaTw, QWidget *pai)
+    : QDialog(pai, Qt::Dialog | Qt::FramelessWindowHint), m_desenho(desenho)
+{
+    setWindowTitle(QString::fromLatin1(TITULO_APLICACAO));
+    setFixedSize(Tw(larguraTw), Tw(alturaTw));
+    m_fundo = m_desenho(size());
+}
+
+void JanelaDesenhada::observaTeclas(QWidget *controle) { controle->installEventFilter(this); }
+
+bool JanelaDesenhada::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj != this && ev->type() == QEvent::KeyPress)
+        return previaTecla(obj, static_cast<QKeyEvent *>(ev));
+    return QDialog::eventFilter(obj, ev);
+}
+
+void JanelaDesenhada::keyPressEvent(QKeyEvent *ev)
+{
+    if (!previaTecla(this, ev))
+        QDialog::keyPressEvent(ev);
+}
+
+void JanelaDesenhada::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_fundo.size() != size())
+        m_fundo = m_desenho(size());
+    p.drawImage(rect(), m_fundo);
+}

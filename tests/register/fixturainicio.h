@@ -1,0 +1,105 @@
+#pragma once
+// A start screen over a scratch register, shared by the start-screen tests.
+#include "lessons/fundos.h"
+#include "register/frminicio.h"
+#include "shell/config.h"
+#include "shell/cp1252.h"
+#include "shell/globais.h"
+#include "shell/twips.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QtTest>
+#include <memory>
+
+// One register line: key=name(*)lesson(*)speed(*)precision(*)password.
+inline QString linhaAluno(const QString &codigo, const QString &nome, int licao = 0, int vel = 130, int prec = 95,
+                          const QString &senha = {})
+{
+    return codigo + QLatin1Char('=') + nome + QStringLiteral("(*)") + QString::number(licao) + QStringLiteral("(*)") +
+           QString::number(vel) + QStringLiteral("(*)") + QString::number(prec) + QStringLiteral("(*)") + senha;
+}
+
+inline QStringList itensDe(const QListWidget *l)
+{
+    QStringList r;
+    for (int k = 0; k < l->count(); ++k)
+        r << l->item(k)->text();
+    return r;
+}
+
+// Types into a widget as the keyboard would: '\b' is Backspace, any other character a
+// key with that text (never a non-ASCII char through keyClick).
+inline void digita(QWidget *w, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\b'))
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Backspace, QString(), Qt::NoModifier);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+}
+
+// Scripted answers of the message boxes and the folder picker, in order.
+inline void respondeMsg(ServicosTeste &s, std::initializer_list<int> r)
+{
+    for (int x : r)
+        s.respostasMsg.enqueue(x);
+}
+inline void respondePasta(ServicosTeste &s, std::initializer_list<QString> r)
+{
+    for (const QString &x : r)
+        s.respostasPasta.enqueue(x);
+}
+
+struct TelaInicio {
+    AmbienteTeste env;
+    QString pasta;                    // register folder, with its separator
+    std::unique_ptr<FrmInicio> frm;
+
+    TelaInicio()
+    {
+        pasta = env.caminho(QStringLiteral("reg/"));
+        QDir().mkpath(pasta);
+        G().ArquivoCadastro = QStringLiteral("alunos.vpx");
+    }
+    ~TelaInicio() { frm.reset(); }
+
+    QString arquivo() const { return pasta + QStringLiteral("alunos.vpx"); }
+    void grava(const QStringList &linhas) const
+    {
+        QString t = QStringLiteral("[lista]\r\n");
+        for (const QString &l : linhas)
+            t += l + QStringLiteral("\r\n");
+        env.grava(arquivo(), cp1252::encode(t));
+    }
+    QString texto() const { return cp1252::decode(env.le(arquivo())); }
+
+    // The start screen with the register loaded (no search: "Banco" is the folder).
+    FrmInicio &abre(const QStringList &linhas)
+    {
+        grava(linhas);
+        GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), pasta);
+        frm = std::make_unique<FrmInicio>();
+        frm->JaAtivado = true;
+        G().PastaCadastro = pasta;
+        frm->CarregaAlunos(G().PastaCadastro);
+        return *frm;
+    }
+    // The start screen as the backdrop shows it: its first activation searches.
+    FrmInicio &ativa(const QString &pastaFixa)
+    {
+        frm = std::make_unique<FrmInicio>();
+        frm->PastaFixa = pastaFixa;
+        frm->Form_Activate();
+        return *frm;
+    }
+    QStringList mensagens() const
+    {
+        QStringList r;
+        for (const auto &m : env.s.mensagens)
+            r << m.texto;
+        return r;
+    }
+};
