@@ -29,9 +29,39 @@ start_timing() {
   printf '%s\n' "${times[@]}" | median | xargs printf "$label: median %s ms over $RUNS runs\n"
 }
 
+# A copy of the program folder; with a register of N students when N > 0.
+program_copy() {
+  local dir n=$1
+  dir=$(mktemp -d)
+  cp -r build/programa/. "$dir/"
+  if [ "$n" -gt 0 ]; then
+    mkdir -p "$dir/cadastro"
+    { printf '[lista]\r\n'
+      for i in $(seq "$n"); do printf '%s=Aluno %s(*)%s(*)130(*)95(*)\r\n' $((2024010100000 + i)) "$i" $((i % 280)); done
+    } > "$dir/cadastro/alunos.vpx"
+    sed -i "s|^Banco=.*|Banco=$dir/cadastro/\r|" "$dir/Dados/config.ini"
+  fi
+  echo "$dir"
+}
+
 what=${1:-all}
 if [ "$what" = all ] || [ "$what" = inicio ]; then
   start_timing VORTIPLEX_MEDIR_INICIO "start to backdrop on screen" build/programa/vortiplex
+  vazio=$(program_copy 0); com500=$(program_copy 500)
+  export VORTIPLEX_MEDIR_TELA_INICIAL=pintura
+  start_timing VORTIPLEX_MEDIR_X "start to start screen on screen, empty program folder" "$vazio/vortiplex"
+  start_timing VORTIPLEX_MEDIR_X "start to start screen on screen, register of 500 students" "$com500/vortiplex"
+  export VORTIPLEX_MEDIR_TELA_INICIAL=lista
+  start_timing VORTIPLEX_MEDIR_X "start to start screen with its list of 500 students shown" "$com500/vortiplex"
+  unset VORTIPLEX_MEDIR_TELA_INICIAL
+  # Resident memory 3 s after start, with the 500-student register.
+  Xvfb :189 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+  sleep 1
+  DISPLAY=:189 "$com500/vortiplex" >/dev/null 2>&1 & ppid=$!
+  sleep 3
+  awk '/VmRSS/ {printf "resident memory 3 s after start (500 students): %.1f MiB\n", $2/1024}' /proc/$ppid/status
+  kill $ppid $xpid 2>/dev/null || true
+  rm -rf "$vazio" "$com500"
 fi
 if [ "$what" = all ]; then
   for b in build/bench/bench_*; do

@@ -327,6 +327,7 @@ void FrmInicio::Form_Activate()
     JaAtivado = true;
     processa(3);
     repaint();
+    marcaMedida("pintura");
     G().PastaCadastro = leBanco();
     PicEspere->show();
     PicEspere->raise();
@@ -341,12 +342,18 @@ void FrmInicio::Form_Activate()
     } else {
         mostraListaVazia(false);
     }
-    // For the start-up benchmark: the start screen is on screen with its list.
-    if (qEnvironmentVariableIsSet("VORTIPLEX_MEDIR_TELA_INICIAL")) {
-        repaint();
-        std::printf("start-screen-painted\n");
-        svc().encerrarPrograma(0);
-    }
+    marcaMedida("lista");
+}
+
+// For the start-up benchmark: VORTIPLEX_MEDIR_TELA_INICIAL=pintura ends the program once
+// the start screen is painted, =lista once its list is loaded and shown.
+void FrmInicio::marcaMedida(const char *etapa)
+{
+    if (qEnvironmentVariable("VORTIPLEX_MEDIR_TELA_INICIAL") != QLatin1String(etapa))
+        return;
+    repaint();
+    std::printf("start-screen-%s\n", etapa);
+    svc().encerrarPrograma(0);
 }
 
 void FrmInicio::mensagemCriado()

@@ -85,6 +85,7 @@ public:
 
     // ---- finding and loading the register ---------------------------------------------
     void Form_Activate();
+    void marcaMedida(const char *etapa);
     void Criar_Cadastro();
     void CarregaList(const QString &caminho = {});
     void CarregaAlunos(QString &caminho);

@@ -27,23 +27,34 @@ void ImagemEsticada::setImagem(const QImage &img)
     update();
 }
 
+void ImagemEsticada::setDesenho(std::function<void(QPainter &)> desenho, QSize base)
+{
+    m_img = QImage();
+    m_desenho = std::move(desenho);
+    m_base = base;
+    update();
+}
+
 void ImagemEsticada::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), m_img);
+    if (!m_img.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), m_img);
+    } else if (m_desenho && !m_base.isEmpty()) {
+        p.scale(double(width()) / m_base.width(), double(height()) / m_base.height());
+        m_desenho(p);
+    }
     emit pintada();
 }
 
-QImage FrmMain::imagemEmbutida()
+void FrmMain::desenhaEmbutida(QPainter &p)
 {
     // A quiet blue backdrop: a diagonal gradient with a few faint key shapes.
-    QImage img(1024, 768, QImage::Format_RGB32);
-    QPainter p(&img);
     QLinearGradient g(0, 0, 1024, 768);
     g.setColorAt(0, QColor(0x35, 0x67, 0xA4));
     g.setColorAt(1, QColor(0x12, 0x2B, 0x52));
-    p.fillRect(img.rect(), g);
+    p.fillRect(QRect(0, 0, 1024, 768), g);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 18));
@@ -52,7 +63,6 @@ QImage FrmMain::imagemEmbutida()
             p.drawRoundedRect(QRectF(560 + col * 38 + linha * 19, 520 + linha * 40, 32, 32), 5, 5);
     p.setBrush(QColor(255, 255, 255, 10));
     p.drawEllipse(QPointF(180, 160), 320, 320);
-    return img;
 }
 
 FrmMain::FrmMain(QWidget *pai) : QWidget(pai)
@@ -66,7 +76,7 @@ FrmMain::FrmMain(QWidget *pai) : QWidget(pai)
     setAutoFillBackground(true);
     Image1 = new ImagemEsticada(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setImagem(imagemEmbutida());
+    Image1->setDesenho(&FrmMain::desenhaEmbutida, QSize(1024, 768));
     connect(Image1, &ImagemEsticada::pintada, this, [this] {
         if (!m_pintou) {
             m_pintou = true;

@@ -3,12 +3,20 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
+class QPainter;
+
+// A picture stretched to the control's size: a loaded image, or a drawing made for a
+// base size (drawn at paint time, so a full-screen backdrop keeps no copy in memory).
 class ImagemEsticada : public QWidget {
     Q_OBJECT
 public:
     explicit ImagemEsticada(QWidget *pai = nullptr);
     void setImagem(const QImage &img);
+    void setDesenho(std::function<void(QPainter &)> desenho, QSize base);
     const QImage &imagem() const { return m_img; }
+    QSize tamanhoBase() const { return m_img.isNull() ? m_base : m_img.size(); }
 
 signals:
     void pintada();
@@ -18,6 +26,8 @@ protected:
 
 private:
     QImage m_img;
+    std::function<void(QPainter &)> m_desenho;
+    QSize m_base;
 };
 
 class FrmMain : public QWidget {
@@ -31,7 +41,7 @@ public:
     ImagemEsticada *Image1 = nullptr;
     bool imagemPropria = false;  // "background.jpg" was loaded
 
-    static QImage imagemEmbutida();
+    static void desenhaEmbutida(QPainter &p); // the built-in 1024 x 768 picture
 
 signals:
     void primeiraPintura();

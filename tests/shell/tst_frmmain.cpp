@@ -166,7 +166,8 @@ void TstFrmMain::imagemDeFundo()
     FrmMain frm;
     frm.Form_Load();
     QCOMPARE(frm.imagemPropria, propria);
-    QCOMPARE(frm.Image1->imagem().size(), propria ? QSize(40, 30) : QSize(1024, 768));
+    QCOMPARE(frm.Image1->imagem().isNull(), !propria);
+    QCOMPARE(frm.Image1->tamanhoBase(), propria ? QSize(40, 30) : QSize(1024, 768));
 }
 
 void TstFrmMain::ativacaoMostraInicioUmaVez()
