@@ -5,6 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+# The machine-wide register folder that the first start offers to every user.
+if [ "$(id -u)" -eq 0 ] && [ ! -d /var/lib/vortiplex ]; then
+  install -d -m 0777 /var/lib/vortiplex
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting the program on a virtual X display (Xvfb, 1024x768)."
   exec xvfb-run -a -s "-screen 0 1024x768x24" build/programa/vortiplex "$@"
