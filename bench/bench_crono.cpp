@@ -4,8 +4,8 @@
 #include "lessons/form1.h"
 #include "lessons/piccrono.h"
 #include "shell/cp1252.h"
-#include "shell/globais.h"
-#include "testsupport.h"
+
+#include "../tests/lessons/fixturaaula.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,13 +43,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AmbienteTeste env;
-    DadosAluno a;
-    a.Nome = QStringLiteral("Bia");
-    a.LicaoAtual = 251;          // a long scrolling text
-    a.VelocidadeMinima = 10;     // the real timers stay quiet while we measure
-    a.PrecisaoMinima = 90;
-    G().Alunos = {DadosAluno{}, a};
-    G().AlunoAtual = 1;
+    // A long scrolling text; at this minimum speed the real timers stay quiet while we measure.
+    poeAluno1(QStringLiteral("Bia"), 251, 90, 10);
 
     Form1 form;
     form.show();

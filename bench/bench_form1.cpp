@@ -3,9 +3,7 @@
 // whole lessons. Prints "form1: keystroke median X ms".
 #include "lessons/form1.h"
 
-#include "shell/ganchos.h"
-#include "shell/globais.h"
-#include "testsupport.h"
+#include "../tests/lessons/fixturaaula.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,13 +41,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AmbienteTeste env;
+    poeAluno1(QStringLiteral("Bia"), 216, 90, 10);
     Globais &g = G();
-    g.Alunos.resize(2);
-    g.Alunos[1].Nome = QStringLiteral("Bia");
-    g.Alunos[1].LicaoAtual = 216;
-    g.Alunos[1].PrecisaoMinima = 90;
-    g.Alunos[1].VelocidadeMinima = 10;
-    g.AlunoAtual = 1;
     g.MarcaTeclas = true;
     g.AlertaLabel = true;
     g.TecladoAbnt2 = true;

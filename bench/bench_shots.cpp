@@ -11,15 +11,11 @@
 #include "lessons/frmrepetir.h"
 #include "lessons/frmrepetir2.h"
 
-#include "shell/ganchos.h"
-#include "shell/globais.h"
-#include "testsupport.h"
+#include "../tests/lessons/fixturaaula.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QLabel>
-#include <QtTest>
 #include <cstdio>
 
 namespace {
@@ -36,21 +32,6 @@ void salva(QWidget *w, const QString &nome)
         std::fprintf(stderr, "could not write %s\n", qPrintable(arquivo));
 }
 
-void digita(Form1 &f, const QString &texto)
-{
-    for (const QChar c : texto) {
-        if (c == QChar(13)) {
-            QTest::keyClick(&f, Qt::Key_Return);
-        } else if (c.unicode() < 128) {
-            QTest::keyClick(&f, char(c.unicode()));
-        } else {
-            QInputMethodEvent ev;
-            ev.setCommitString(QString(c));
-            QApplication::sendEvent(&f, &ev);
-        }
-    }
-}
-
 void layout(bool abnt2, bool portugal)
 {
     G().TecladoAbnt2 = abnt2;
@@ -59,16 +40,26 @@ void layout(bool abnt2, bool portugal)
 
 void aluno(qint16 licao)
 {
+    poeAluno1(QStringLiteral("Mariana Souza"), licao, 90, 60);
     Globais &g = G();
-    g.Alunos.resize(2);
-    g.Alunos[1].Nome = QStringLiteral("Mariana Souza");
-    g.Alunos[1].LicaoAtual = licao;
-    g.Alunos[1].PrecisaoMinima = 90;
-    g.Alunos[1].VelocidadeMinima = 60;
-    g.AlunoAtual = 1;
     g.AulaCorrente = licao;
     g.MarcaTeclas = true;
     g.AlertaLabel = true;
+}
+
+// The lesson window as it opens on a lesson.
+void salvaAula(qint16 licao, const QString &nome)
+{
+    aluno(licao);
+    Form1 f;
+    salva(&f, nome);
+}
+
+template <class Janela>
+void salvaJanela(const QString &nome)
+{
+    Janela w;
+    salva(&w, nome);
 }
 }
 
@@ -86,9 +77,7 @@ int main(int argc, char **argv)
     } layouts[] = {{"form1_abnt2", true, false}, {"form1_portugal", false, true}, {"form1_outro", false, false}};
     for (const auto &l : layouts) {
         layout(l.abnt2, l.portugal);
-        aluno(1);
-        Form1 f;
-        salva(&f, QString::fromLatin1(l.nome));
+        salvaAula(1, QString::fromLatin1(l.nome));
     }
 
     layout(true, false);
@@ -113,49 +102,20 @@ int main(int argc, char **argv)
         digita(f, linha.mid(1, 4));
         salva(&f, QStringLiteral("form1_numerico"));
     }
-    {
-        aluno(3);
-        Form1 f;
-        salva(&f, QStringLiteral("form1_crono"));
-    }
-    {
-        aluno(126);
-        Form1 f;
-        salva(&f, QStringLiteral("form1_jogo"));
-    }
+    salvaAula(3, QStringLiteral("form1_crono"));
+    salvaAula(126, QStringLiteral("form1_jogo"));
 
     // Windows between lessons, with the values a finished lesson leaves.
     aluno(127);
-    {
-        FrmBemVindo w;
-        salva(&w, QStringLiteral("frmbemvindo"));
-    }
-    {
-        FrmDedos w;
-        salva(&w, QStringLiteral("frmdedos"));
-    }
-    {
-        FrmDedosTec w;
-        salva(&w, QStringLiteral("frmdedostec"));
-    }
-    {
-        FrmFase w;
-        salva(&w, QStringLiteral("frmfase"));
-    }
-    {
-        G().PrecisaoObtida = 96;
-        G().VelocidadeObtida = 75;
-        FrmRepetir w;
-        salva(&w, QStringLiteral("frmrepetir"));
-    }
-    {
-        FrmProxima w;
-        salva(&w, QStringLiteral("frmproxima"));
-    }
-    {
-        FrmRepetir2 w;
-        salva(&w, QStringLiteral("frmrepetir2"));
-    }
+    salvaJanela<FrmBemVindo>(QStringLiteral("frmbemvindo"));
+    salvaJanela<FrmDedos>(QStringLiteral("frmdedos"));
+    salvaJanela<FrmDedosTec>(QStringLiteral("frmdedostec"));
+    salvaJanela<FrmFase>(QStringLiteral("frmfase"));
+    G().PrecisaoObtida = 96;
+    G().VelocidadeObtida = 75;
+    salvaJanela<FrmRepetir>(QStringLiteral("frmrepetir"));
+    salvaJanela<FrmProxima>(QStringLiteral("frmproxima"));
+    salvaJanela<FrmRepetir2>(QStringLiteral("frmrepetir2"));
     ganchosCadastro().gravaAluno = nullptr;
     return 0;
 }

@@ -4,15 +4,12 @@
 #include "shell/globais.h"
 #include "shell/pastas.h"
 #include "shell/platform/servicos.h"
-#include "shell/twips.h"
 
 FrmBemVindo::FrmBemVindo(QWidget *pai) : JanelaEntreAulas(&fundos::bemVindo, 12000, 9000, pai)
 {
     setObjectName(QStringLiteral("FrmBemVindo"));
-    Image1 = new AreaClique(QStringLiteral("Image1"), QStringLiteral("PRESSIONE QUALQUER TECLA PARA CONTINUAR"), this);
-    Image1->setGeometry(TwRect(posTw::bemVindoImage1.x(), posTw::bemVindoImage1.y(),
-                               posTw::bemVindoImage1.width(), posTw::bemVindoImage1.height()));
-    connect(Image1, &QAbstractButton::clicked, this, &FrmBemVindo::Image1_Click);
+    Image1 = areaClique(QStringLiteral("Image1"), QStringLiteral("PRESSIONE QUALQUER TECLA PARA CONTINUAR"),
+                        posTw::bemVindoImage1, &FrmBemVindo::Image1_Click);
     passoDpi();
     centraNaTela();
 }

@@ -4,7 +4,6 @@
 #include "form1.h"
 #include "frmdedos.h"
 #include "shell/globais.h"
-#include "shell/twips.h"
 
 namespace {
 const QChar CR(13);
@@ -20,7 +19,7 @@ QFont arialNegrito(double pontos)
 void rotulo(QLabel *l, const QString &nome, const QRect &tw, const QColor &cor, double pontos, Qt::Alignment al)
 {
     l->setObjectName(nome);
-    l->setGeometry(TwRect(tw.x(), tw.y(), tw.width(), tw.height()));
+    l->setGeometry(emPixels(tw));
     l->setFont(arialNegrito(pontos));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, cor);

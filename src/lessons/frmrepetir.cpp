@@ -2,20 +2,17 @@
 
 #include "curso.h"
 #include "shell/globais.h"
-#include "shell/twips.h"
 
 #include <QPixmap>
 
 namespace {
-QRect px(const QRect &tw) { return TwRect(tw.x(), tw.y(), tw.width(), tw.height()); }
-
 qint16 faseDaAulaCorrente() { return Fase(Aula(G().AulaCorrente)); }
 
 QLabel *valor(QWidget *pai, int i, const QRect &tw)
 {
     auto *l = new QLabel(pai);
     l->setObjectName(QStringLiteral("Label3_%1").arg(i));
-    l->setGeometry(px(tw));
+    l->setGeometry(emPixels(tw));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11);
     f.setBold(true);
@@ -31,8 +28,7 @@ QLabel *valor(QWidget *pai, int i, const QRect &tw)
 FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 4290, pai)
 {
     setObjectName(QStringLiteral("FrmRepetir"));
-    Image1 = new BandaTitulo(QStringLiteral("Image1"), this);
-    Image1->setGeometry(px(posTw::faixaTitulo));
+    Image1 = faixaDeTitulo(QStringLiteral("Image1"));
 
     const QRect v = posTw::repetirLinhaV, p = posTw::repetirLinhaP;
     const QRect min = posTw::repetirColMin, seu = posTw::repetirColSeu;
@@ -42,7 +38,7 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
     Label3[3] = valor(this, 3, QRect(seu.x(), p.y(), seu.width(), p.height()));
 
     // The two mark pictures wait outside the visible area; the marks copy one of them.
-    const QSize tamMarca = px(posTw::repetirMarcaV).size();
+    const QSize tamMarca = emPixels(posTw::repetirMarcaV).size();
     ImGOK = new QLabel(this);
     ImGOK->setObjectName(QStringLiteral("ImGOK"));
     ImGOK->setPixmap(QPixmap::fromImage(fundos::marcaCerto(tamMarca)));
@@ -53,32 +49,31 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
     ImgX->setGeometry(QRect(QPoint(width() + 10, tamMarca.height() + 10), tamMarca));
     ImgV = new QLabel(this);
     ImgV->setObjectName(QStringLiteral("ImgV"));
-    ImgV->setGeometry(px(posTw::repetirMarcaV));
+    ImgV->setGeometry(emPixels(posTw::repetirMarcaV));
     ImgP = new QLabel(this);
     ImgP->setObjectName(QStringLiteral("ImgP"));
-    ImgP->setGeometry(px(posTw::repetirMarcaP));
+    ImgP->setGeometry(emPixels(posTw::repetirMarcaP));
 
-    Image2 = new AreaClique(QStringLiteral("Image2"), QStringLiteral("TENTAR NOVAMENTE"), this);
-    Image2->setGeometry(px(posTw::repetirImage2));
-    connect(Image2, &QAbstractButton::clicked, this, &FrmRepetir::Image2_Click);
+    Image2 = areaClique(QStringLiteral("Image2"), QStringLiteral("TENTAR NOVAMENTE"), posTw::repetirImage2,
+                        &FrmRepetir::Image2_Click);
 
     Picture1 = new Figura(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(px(posTw::repetirPicture1));
+    Picture1->setGeometry(emPixels(posTw::repetirPicture1));
     Picture1->setImagem(fundos::painelDica(Picture1->size()));
     Picture1->setAccessibleName(QStringLiteral("Você digita rápido, porém com erros. Diminua um pouco o rítimo "
                                                "para obter melhor aproveitamento."));
 
     Picture2 = new Figura(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(px(posTw::repetirPicture2));
+    Picture2->setGeometry(emPixels(posTw::repetirPicture2));
     Picture2->setImagem(fundos::painelPassou(Picture2->size()));
     Picture2->setAccessibleName(QStringLiteral("Parabéns.  Você já pode ir para a próxima lição."));
     connect(Picture2, &Figura::clicado, this, &FrmRepetir::Picture2_Click);
     auto *linha = new RotuloClicavel(Picture2);  // a click on the text is not a click on the panel
     Label1 = linha;
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(posTw::passouLabel1));
+    Label1->setGeometry(emPixels(posTw::passouLabel1));
     Label1->setAlignment(Qt::AlignCenter);
     {
         QFont f(QStringLiteral("Arial"));
@@ -86,12 +81,10 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
         f.setBold(true);
         Label1->setFont(f);
     }
-    Image3 = new AreaClique(QStringLiteral("Image3"), QStringLiteral("REPETIR LIÇÃO"), Picture2);
-    Image3->setGeometry(px(posTw::passouImage3));
-    connect(Image3, &QAbstractButton::clicked, this, &FrmRepetir::Image3_Click);
-    Image4 = new AreaClique(QStringLiteral("Image4"), QStringLiteral("PRÓXIMA LIÇÃO"), Picture2);
-    Image4->setGeometry(px(posTw::passouImage4));
-    connect(Image4, &QAbstractButton::clicked, this, &FrmRepetir::Image4_Click);
+    Image3 = areaClique(QStringLiteral("Image3"), QStringLiteral("REPETIR LIÇÃO"), posTw::passouImage3,
+                        &FrmRepetir::Image3_Click, Picture2);
+    Image4 = areaClique(QStringLiteral("Image4"), QStringLiteral("PRÓXIMA LIÇÃO"), posTw::passouImage4,
+                        &FrmRepetir::Image4_Click, Picture2);
 
     // Form_Load
     // The result of a lesson always belongs to a selected student; none gives zero minimums.

@@ -8,13 +8,9 @@
 FrmRepetir2::FrmRepetir2(QWidget *pai) : JanelaEntreAulas(&fundos::repetir2, 7185, 2910, pai)
 {
     setObjectName(QStringLiteral("FrmRepetir2"));
-    Image1 = new BandaTitulo(QStringLiteral("Image1"), this);
-    Image1->setGeometry(TwRect(posTw::faixaTitulo.x(), posTw::faixaTitulo.y(), posTw::faixaTitulo.width(),
-                               posTw::faixaTitulo.height()));
-    Image2 = new AreaClique(QStringLiteral("Image2"), QStringLiteral("REPETIR EXERCÍCIO"), this);
-    Image2->setGeometry(TwRect(posTw::repetir2Image2.x(), posTw::repetir2Image2.y(), posTw::repetir2Image2.width(),
-                               posTw::repetir2Image2.height()));
-    connect(Image2, &QAbstractButton::clicked, this, &FrmRepetir2::Image2_Click);
+    Image1 = faixaDeTitulo(QStringLiteral("Image1"));
+    Image2 = areaClique(QStringLiteral("Image2"), QStringLiteral("REPETIR EXERCÍCIO"), posTw::repetir2Image2,
+                        &FrmRepetir2::Image2_Click);
 
     passoDpi();
     // Below the lesson window's toolbar. The lesson window that timed out is always

@@ -28,6 +28,7 @@ const QColor kAzulEscuro(0x0A, 0x1E, 0x4E);
 const QColor kAzulFundo(0x12, 0x33, 0x7A);
 const QColor kPele(0xF3, 0xCD, 0xA6);
 const QColor kPeleBorda(0x9A, 0x6A, 0x45);
+const QColor kOuroClaro(0xFF, 0xE0, 0x90);
 
 QImage novaImagem(QSize t, bool transparente = false)
 {
@@ -96,14 +97,35 @@ void faixaTitulo(QPainter &p, const QRectF &r, const QString &titulo)
     textoComSombra(p, r, titulo, fonte(12), Qt::white);
 }
 
-// Frame and light ground of the small windows.
-void caixa(QPainter &p, double larguraTw, double alturaTw)
+// The whole picture as a design of r's size: a ground shading from topo to base, inside
+// a frame drawn with moldura.
+void quadroEmoldurado(QPainter &p, const QImage &img, const QRectF &r, const QColor &topo, const QColor &base,
+                      const QPen &moldura)
 {
-    const QRectF r(0, 0, larguraTw, alturaTw);
-    fundoDegrade(p, r, QColor(0xF4, 0xF7, 0xFC), QColor(0xC9, 0xD6, 0xEA));
-    p.setPen(QPen(kAzulEscuro, 40));
+    prepara(p, img, r.width(), r.height());
+    fundoDegrade(p, r, topo, base);
+    p.setPen(moldura);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(20, 20, -20, -20));
+    const double m = moldura.widthF() / 2;
+    p.drawRect(r.adjusted(m, m, -m, -m));
+}
+
+// A small window's picture: frame, light ground and the title band by which it is dragged.
+constexpr double kLarguraJanelaPequena = 7185;
+void janelaPequena(QPainter &p, const QImage &img, double alturaTw, const QString &titulo)
+{
+    quadroEmoldurado(p, img, QRectF(0, 0, kLarguraJanelaPequena, alturaTw), QColor(0xF4, 0xF7, 0xFC),
+                     QColor(0xC9, 0xD6, 0xEA), QPen(kAzulEscuro, 40));
+    faixaTitulo(p, QRectF(posTw::faixaTitulo), titulo);
+}
+
+// A panel of the result box, drawn at the size of its place there; returns its design.
+QRectF painel(QPainter &p, const QImage &img, const QRect &lugar, const QColor &topo, const QColor &base,
+              const QColor &borda)
+{
+    const QRectF r(0, 0, lugar.width(), lugar.height());
+    quadroEmoldurado(p, img, r, topo, base, QPen(borda, 30));
+    return r;
 }
 
 // The product's logo: a key cap with the initial, then the product's name.
@@ -124,7 +146,7 @@ void logo(QPainter &p, const QPointF &centro, double altura)
     p.drawRoundedRect(cap, lado * 0.18, lado * 0.18);
     texto(p, cap, nome.left(1), fonte(lado / 20 * 0.6), Qt::white);
     textoComSombra(p, QRectF(cap.right() + altura * 0.3, cap.top(), larguraNome + 200, lado), nome, f,
-                   QColor(0xFF, 0xE0, 0x90), Qt::AlignLeft | Qt::AlignVCenter);
+                   kOuroClaro, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // One key cap of a drawn keyboard; the legend keeps the size of an ordinary key's.
@@ -213,9 +235,24 @@ void texturaTeclado(QPainter &p, const QRectF &r)
     p.restore();
 }
 
+// The ground of the lesson-sized windows, a design of 12000 x 9000 twips.
+constexpr double kTelaLargura = 12000;
+constexpr double kTelaAltura = 9000;
+void telaAzul(QPainter &p, const QImage &img)
+{
+    prepara(p, img, kTelaLargura, kTelaAltura);
+    fundoDegrade(p, QRectF(0, 0, kTelaLargura, kTelaAltura), kAzulFundo, kAzulEscuro);
+}
+
+// "PRESSIONE QUALQUER TECLA PARA CONTINUAR" across a lesson-sized window, from topo down.
+void convite(QPainter &p, double topo)
+{
+    textoComSombra(p, QRectF(0, topo, kTelaLargura, 400), kPressione, fonte(12), kOuroClaro);
+}
+
 // ---- finger-to-key chart layout -----------------------------------------------------------
-constexpr double kQuadroLargura = 12000;
-constexpr double kQuadroAltura = 9000;
+constexpr double kQuadroLargura = kTelaLargura;
+constexpr double kQuadroAltura = kTelaAltura;
 constexpr double kPasso = 720;     // key pitch
 constexpr double kLado = 650;      // key size
 constexpr double kTopoTeclado = 1900;
@@ -296,9 +333,8 @@ QImage bemVindo(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    prepara(p, img, 12000, 9000);
-    fundoDegrade(p, QRectF(0, 0, 12000, 9000), kAzulFundo, kAzulEscuro);
-    texturaTeclado(p, QRectF(0, 0, 12000, 9000));
+    telaAzul(p, img);
+    texturaTeclado(p, QRectF(0, 0, kTelaLargura, kTelaAltura));
     textoComSombra(p, QRectF(0, 450, 12000, 500), QStringLiteral("Bem vindo ao"), fonte(20), Qt::white);
     logo(p, QPointF(6000, 1450), 800);
 
@@ -321,12 +357,12 @@ QImage bemVindo(QSize t)
         textoComSombra(p, r, QString::fromUtf8(par), fonte(13), Qt::white, Qt::AlignLeft | Qt::AlignTop);
         y += 1000;
     }
-    texto(p, QRectF(450, 7500, 5000, 400), QStringLiteral("Zolfen"), fonte(11), QColor(0xFF, 0xE0, 0x90),
+    texto(p, QRectF(450, 7500, 5000, 400), QStringLiteral("Zolfen"), fonte(11), kOuroClaro,
           Qt::AlignLeft | Qt::AlignVCenter);
     texto(p, QRectF(450, 7900, 5000, 700),
           QStringLiteral("Dúvidas e sugestões: consulte a Ajuda do programa."), fonte(9, false),
           QColor(0xD0, 0xDC, 0xF0), Qt::AlignLeft | Qt::AlignTop);
-    textoComSombra(p, QRectF(posTw::bemVindoImage1), kPressione, fonte(11), QColor(0xFF, 0xE0, 0x90));
+    textoComSombra(p, QRectF(posTw::bemVindoImage1), kPressione, fonte(11), kOuroClaro);
     return img;
 }
 
@@ -367,7 +403,7 @@ QImage dedos(QSize t)
     pontasD[0].ry() += 250; pontasD[1].ry() += 60; pontasD[3].ry() += 80;
     mao(p, pontasE, true, 520);
     mao(p, pontasD, false, 520);
-    textoComSombra(p, QRectF(0, 8200, 12000, 400), kPressione, fonte(12), QColor(0xFF, 0xE0, 0x90));
+    convite(p, 8200);
     return img;
 }
 
@@ -375,11 +411,10 @@ QImage dedosTec(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    prepara(p, img, kQuadroLargura, kQuadroAltura);
-    fundoDegrade(p, QRectF(0, 0, 12000, 9000), kAzulFundo, kAzulEscuro);
+    telaAzul(p, img);
     textoComSombra(p, QRectF(0, 350, 12000, 600), QStringLiteral("USO CORRETO DOS DEDOS"), fonte(22), Qt::white);
     textoComSombra(p, QRectF(0, 1050, 12000, 450), QStringLiteral("PARA CADA TECLA USE O DEDO APROPRIADO"),
-                   fonte(13), QColor(0xFF, 0xE0, 0x90));
+                   fonte(13), kOuroClaro);
 
     for (int l = 0; l < 4; ++l)
         for (int c = 0; c < 10; ++c)
@@ -418,7 +453,7 @@ QImage dedosTec(QSize t)
     mao(p, pd, false, kDedoQuadro, &unhasD);
     teclaDesenhada(p, retEspaco(), QString(), corDedo(0));
 
-    textoComSombra(p, QRectF(0, 8450, 12000, 400), kPressione, fonte(12), QColor(0xFF, 0xE0, 0x90));
+    convite(p, 8450);
     return img;
 }
 
@@ -426,15 +461,14 @@ QImage fase(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    prepara(p, img, 12000, 9000);
-    fundoDegrade(p, QRectF(0, 0, 12000, 9000), kAzulFundo, kAzulEscuro);
-    texturaTeclado(p, QRectF(0, 0, 12000, 9000));
+    telaAzul(p, img);
+    texturaTeclado(p, QRectF(0, 0, kTelaLargura, kTelaAltura));
     logo(p, QPointF(6000, 560), 620);
     // A soft band behind the heading and the text.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 50));
     p.drawRoundedRect(QRectF(360, 950, 11280, 7050), 200, 200);
-    textoComSombra(p, QRectF(0, 8350, 12000, 400), kPressione, fonte(12), QColor(0xFF, 0xE0, 0x90));
+    convite(p, 8350);
     return img;
 }
 
@@ -442,9 +476,7 @@ QImage repetir(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    prepara(p, img, 7185, 4290);
-    caixa(p, 7185, 4290);
-    faixaTitulo(p, QRectF(posTw::faixaTitulo), QStringLiteral("RESULTADO"));
+    janelaPequena(p, img, 4290, QStringLiteral("RESULTADO"));
 
     const QColor tinta(0x10, 0x24, 0x50);
     const double topo = posTw::repetirTopoCabecalho;
@@ -472,12 +504,8 @@ QImage painelDica(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    const QRectF r(0, 0, posTw::repetirPicture1.width(), posTw::repetirPicture1.height());
-    prepara(p, img, r.width(), r.height());
-    fundoDegrade(p, r, QColor(0xFF, 0xF4, 0xC8), QColor(0xFF, 0xE0, 0x8A));
-    p.setPen(QPen(QColor(0xC0, 0x80, 0x00), 30));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(15, 15, -15, -15));
+    const QRectF r = painel(p, img, posTw::repetirPicture1, QColor(0xFF, 0xF4, 0xC8), QColor(0xFF, 0xE0, 0x8A),
+                            QColor(0xC0, 0x80, 0x00));
     texto(p, r.adjusted(200, 100, -200, -100),
           QStringLiteral("Você digita rápido, porém com erros. Diminua um pouco o rítimo para obter melhor "
                          "aproveitamento."),
@@ -489,12 +517,8 @@ QImage painelPassou(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    const QRectF r(0, 0, posTw::repetirPicture2.width(), posTw::repetirPicture2.height());
-    prepara(p, img, r.width(), r.height());
-    fundoDegrade(p, r, QColor(0xE4, 0xF6, 0xE0), QColor(0xB8, 0xE2, 0xB0));
-    p.setPen(QPen(QColor(0x2E, 0x7D, 0x32), 30));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(15, 15, -15, -15));
+    const QRectF r = painel(p, img, posTw::repetirPicture2, QColor(0xE4, 0xF6, 0xE0), QColor(0xB8, 0xE2, 0xB0),
+                            QColor(0x2E, 0x7D, 0x32));
     texto(p, QRectF(100, 80, r.width() - 200, 450), QStringLiteral("Parabéns.  Você já pode ir para a próxima lição."),
           fonte(11), QColor(0x1B, 0x5E, 0x20));
     botao(p, QRectF(posTw::passouImage3), QStringLiteral("REPETIR LIÇÃO"));
@@ -506,9 +530,7 @@ QImage proxima(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    prepara(p, img, 7185, 2910);
-    caixa(p, 7185, 2910);
-    faixaTitulo(p, QRectF(posTw::faixaTitulo), QStringLiteral("PRÓXIMA LIÇÃO"));
+    janelaPequena(p, img, 2910, QStringLiteral("PRÓXIMA LIÇÃO"));
     p.setPen(QPen(QColor(0x7A, 0x8C, 0xB0), 15));
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawRoundedRect(QRectF(posTw::proximaLabel1).adjusted(0, -60, 0, 60), 80, 80);
@@ -521,9 +543,7 @@ QImage repetir2(QSize t)
 {
     QImage img = novaImagem(t);
     QPainter p(&img);
-    prepara(p, img, 7185, 2910);
-    caixa(p, 7185, 2910);
-    faixaTitulo(p, QRectF(posTw::faixaTitulo), QStringLiteral("TEMPO ESGOTADO"));
+    janelaPequena(p, img, 2910, QStringLiteral("TEMPO ESGOTADO"));
     texto(p, QRectF(posTw::repetir2Paragrafo),
           QStringLiteral("Digite com calma e repita o exercício quantas vezes forem necessárias. Você progredirá "
                          "automaticamente. O importante é saber que quando passar é porque realmente progrediu."),
@@ -556,6 +576,8 @@ QImage marcaErrado(QSize t)
 } // namespace fundos
 
 // ---------------------------------------------------------------------------------------
+QRect emPixels(const QRect &tw) { return TwRect(tw.x(), tw.y(), tw.width(), tw.height()); }
+
 AreaClique::AreaClique(const QString &nome, const QString &textoPintado, QWidget *pai)
     : QAbstractButton(pai)
 {
@@ -645,6 +667,13 @@ void JanelaEntreAulas::tamanhoTw(double larguraTw, double alturaTw)
     setFixedSize(Tw(larguraTw), Tw(alturaTw));
     m_fundo = m_desenho ? m_desenho(size()) : QImage();
     update();
+}
+
+BandaTitulo *JanelaEntreAulas::faixaDeTitulo(const QString &nome)
+{
+    auto *b = new BandaTitulo(nome, this);
+    b->setGeometry(emPixels(posTw::faixaTitulo));
+    return b;
 }
 
 void JanelaEntreAulas::passoDpi()

@@ -38,6 +38,9 @@ inline constexpr QRect repetir2Paragrafo{400, 650, 6385, 1300};
 inline constexpr QRect repetir2Image2{2092, 2150, 3000, 480}; // "REPETIR EXERCÍCIO"
 }
 
+// A place given in twips, in pixels at the screen's DPI.
+QRect emPixels(const QRect &tw);
+
 namespace fundos {
 // Whole-window pictures.
 QImage bemVindo(QSize tamanho);       // welcome text
@@ -142,6 +145,19 @@ protected:
     virtual void Form_Click() {}
     // Space, Esc or Enter: the keys that close the small windows.
     static bool teclaDeFechar(int vk) { return vk == 32 || vk == 27 || vk == 13; }
+    // The title band of a small window, over its painted title.
+    BandaTitulo *faixaDeTitulo(const QString &nome);
+    // A click area over a button painted at tw, on this window or on its picture sobre;
+    // a click runs clique.
+    template <class Janela>
+    AreaClique *areaClique(const QString &nome, const QString &textoPintado, const QRect &tw,
+                           void (Janela::*clique)(), QWidget *sobre = nullptr)
+    {
+        auto *a = new AreaClique(nome, textoPintado, sobre ? sobre : this);
+        a->setGeometry(emPixels(tw));
+        connect(a, &QAbstractButton::clicked, static_cast<Janela *>(this), clique);
+        return a;
+    }
     // Resizes to twips, and redraws the picture at the new size.
     void tamanhoTw(double larguraTw, double alturaTw);
     void passoDpi();   // the DPI step of every window's load

@@ -63,20 +63,13 @@ private:
     const Cronometrado &m_motor;
 };
 
-QLabel *rotulo(const QString &nome, QWidget *pai, int pontos, const QColor &cor)
+// Bold Arial at a point size, in pixels through the twips of the windows' layout.
+QFont fonteTw(int pontos)
 {
-    auto *l = new QLabel(pai);
-    l->setObjectName(nome);
-    l->setTextFormat(Qt::PlainText);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(qMax(8, Tw(pontos * 20)));
     f.setBold(true);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, cor);
-    l->setPalette(pal);
-    return l;
+    return f;
 }
 }
 
@@ -92,6 +85,31 @@ QFont fonteModos(int pontos)
 
 double pxDeTw(double twips) { return twips * dpiEfetivo() / 1440.0; }
 double twDePx(double px) { return px * 1440.0 / dpiEfetivo(); }
+
+QLabel *rotuloModos(const QString &nome, QWidget *pai, int pontos, const QColor &cor)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setTextFormat(Qt::PlainText);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setFont(fonteTw(pontos));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, cor);
+    l->setPalette(pal);
+    return l;
+}
+
+void acompanhaRelogio(QTimer *t, bool ativo, int intervalo)
+{
+    if (ativo) {
+        if (t->interval() != intervalo)
+            t->setInterval(intervalo);
+        if (!t->isActive())
+            t->start();
+    } else if (t->isActive()) {
+        t->stop();
+    }
+}
 
 RotuloPintado::RotuloPintado(const QString &nome, QWidget *pai) : PecaPintada(nome, pai)
 {
@@ -144,12 +162,9 @@ void RotuloPintado::paintEvent(QPaintEvent *)
 
 // ---- the timed panel ------------------------------------------------------------------------------
 
-PicCronoPainel::PicCronoPainel(QWidget *pai) : QWidget(pai)
+PicCronoPainel::PicCronoPainel(QWidget *pai)
+    : PainelModo(QStringLiteral("PicCrono"), LARGURA_TW, ALTURA_TW, pai)
 {
-    setObjectName(QStringLiteral("PicCrono"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(Tw(LARGURA_TW), Tw(ALTURA_TW));
-
     GeometriaCrono geo;
     geo.larguraPainel = LARGURA_TW;
     m_motor.geo = geo;
@@ -157,21 +172,17 @@ PicCronoPainel::PicCronoPainel(QWidget *pai) : QWidget(pai)
         const QFontMetricsF fm(fonteModos(pontos));
         return QSizeF(twDePx(fm.horizontalAdvance(t)), twDePx(fm.height()));
     };
-    m_motor.sinaliza = [this](const QString &c, bool m) {
-        if (sinaliza)
-            sinaliza(c, m);
-    };
 
     Picture7 = new Visor(m_motor, this);
     Picture7->setGeometry(TwRect(VISOR_ESQ_TW, VISOR_TOPO_TW, geo.larguraVisor, geo.alturaTira));
     m_motor.repinta = [this] { Picture7->update(); };
 
-    lbfase2 = rotulo(QStringLiteral("lbfase2"), this, 16, QColor(0xE0, 0xE0, 0xE0));
+    lbfase2 = rotuloModos(QStringLiteral("lbfase2"), this, 16, QColor(0xE0, 0xE0, 0xE0));
     lbfase2->setGeometry(TwRect(1300, 150, 900, 450));
-    LBaula2 = rotulo(QStringLiteral("LBaula2"), this, 16, QColor(0xE0, 0xE0, 0xE0));
+    LBaula2 = rotuloModos(QStringLiteral("LBaula2"), this, 16, QColor(0xE0, 0xE0, 0xE0));
     LBaula2->setGeometry(TwRect(3650, 150, 900, 450));
 
-    maos = new Maos(20, this);
+    maos = new Maos(20, this);   // markers 21-30
     maos->setGeometry(TwRect(MAOS_X, MAOS_Y, Maos::LARGURA_TW, Maos::ALTURA_TW));
 
     Timer_Crono = new QTimer(this);
@@ -187,20 +198,8 @@ PicCronoPainel::~PicCronoPainel() = default;
 
 void PicCronoPainel::sincroniza()
 {
-    if (m_motor.ritmoAtivo) {
-        if (Timer_Crono->interval() != m_motor.intervalo)
-            Timer_Crono->setInterval(m_motor.intervalo);
-        if (!Timer_Crono->isActive())
-            Timer_Crono->start();
-    } else if (Timer_Crono->isActive()) {
-        Timer_Crono->stop();
-    }
-    if (m_motor.rolagemAtiva != TimerCronoT->isActive()) {
-        if (m_motor.rolagemAtiva)
-            TimerCronoT->start();
-        else
-            TimerCronoT->stop();
-    }
+    acompanhaRelogio(Timer_Crono, m_motor.ritmoAtivo, m_motor.intervalo);
+    acompanhaRelogio(TimerCronoT, m_motor.rolagemAtiva, ROLAGEM_MS);
 }
 
 void PicCronoPainel::para()
@@ -256,10 +255,7 @@ void PicCronoPainel::paintEvent(QPaintEvent *ev)
     p.fillRect(rect(), fundoPainel());
     p.setRenderHint(QPainter::Antialiasing);
     // painted headings of the phase and the lesson
-    QFont f(QStringLiteral("Arial"));
-    f.setBold(true);
-    f.setPixelSize(qMax(8, Tw(220)));
-    p.setFont(f);
+    p.setFont(fonteTw(11));
     p.setPen(QColor(0x9F, 0xB4, 0xD0));
     p.drawText(TwRect(300, 150, 1000, 450), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("FASE"));
     p.drawText(TwRect(2500, 150, 1150, 450), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LIÇÃO"));

@@ -4,8 +4,11 @@
 // markers 21-30. It owns the pace timer Timer_Crono and the 40 ms scroll timer
 // TimerCronoT and keeps them in step with the engine (cronometrado.h).
 //
-// Also the painted label that both mode panels use for their texts.
+// Also what both mode panels are made of: the panel base, the painted label, the
+// heading labels and the timer that follows an engine's clock.
 #include "lessons/cronometrado.h"
+
+#include "shell/twips.h"
 
 #include <QColor>
 #include <QFont>
@@ -23,6 +26,47 @@ QFont fonteModos(int pontos);
 // Pixels <-> twips at the screen's DPI, unrounded (painting and measuring).
 double pxDeTw(double twips);
 double twDePx(double px);
+
+// A heading label of a panel: plain bold Arial text in a colour, letting clicks through.
+QLabel *rotuloModos(const QString &nome, QWidget *pai, int pontos, const QColor &cor);
+
+// Keeps a timer in step with an engine's clock: running at intervalo while ativo,
+// stopped otherwise. A running timer is not restarted.
+void acompanhaRelogio(QTimer *t, bool ativo, int intervalo);
+
+// An engine's call handed on to the panel's own hook of the same name, when one is set.
+template <class... Args>
+std::function<void(Args...)> repassa(const std::function<void(Args...)> &gancho)
+{
+    return [&gancho](Args... a) {
+        if (gancho)
+            gancho(a...);
+    };
+}
+
+// Base of the two mode panels: the engine whose state the panel shows, the lesson
+// window's hook that marks the next character on the keyboard, and the panel's finger
+// markers.
+template <class Motor>
+class PainelModo : public QWidget {
+public:
+    Motor &motor() { return m_motor; }
+    const Motor &motor() const { return m_motor; }
+
+    std::function<void(const QString &, bool)> sinaliza;
+    Maos *maos = nullptr;
+
+protected:
+    PainelModo(const QString &nome, int larguraTw, int alturaTw, QWidget *pai) : QWidget(pai)
+    {
+        setObjectName(nome);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(Tw(larguraTw), Tw(alturaTw));
+        m_motor.sinaliza = repassa(sinaliza);
+    }
+
+    Motor m_motor;
+};
 
 // A named piece of a panel that paints itself and lets clicks through.
 class PecaPintada : public QWidget {
@@ -56,7 +100,7 @@ private:
     QColor m_cor = Qt::black;
 };
 
-class PicCronoPainel : public QWidget {
+class PicCronoPainel : public PainelModo<Cronometrado> {
     Q_OBJECT
 public:
     static constexpr int LARGURA_TW = 11280;
@@ -67,11 +111,7 @@ public:
     explicit PicCronoPainel(QWidget *pai = nullptr);
     ~PicCronoPainel() override;
 
-    Cronometrado &motor() { return m_motor; }
-    const Cronometrado &motor() const { return m_motor; }
-
-    // What the lesson window does for the panel.
-    std::function<void(const QString &, bool)> sinaliza;  // mark the next character
+    // What the lesson window does for the panel, besides marking the next character.
     std::function<void()> passou;    // the text was typed in time (timers stopped)
     std::function<void()> esgotou;   // the line passed the text (pace timer stopped)
 
@@ -87,7 +127,6 @@ public:
     QWidget *Picture7 = nullptr;     // viewport; paints the strip Picture2
     QLabel *lbfase2 = nullptr;
     QLabel *LBaula2 = nullptr;
-    Maos *maos = nullptr;            // markers 21-30
 
 public slots:
     void Timer_Crono_Timer();
@@ -98,5 +137,4 @@ protected:
 
 private:
     void sincroniza();
-    Cronometrado m_motor;
 };

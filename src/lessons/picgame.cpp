@@ -184,25 +184,12 @@ void MolduraItem::paintEvent(QPaintEvent *)
 
 // ---- the game panel -------------------------------------------------------------------------------
 
-PicGamePainel::PicGamePainel(QWidget *pai) : QWidget(pai)
+PicGamePainel::PicGamePainel(QWidget *pai)
+    : PainelModo(QStringLiteral("PicGame"), LARGURA_TW, ALTURA_TW, pai)
 {
-    setObjectName(QStringLiteral("PicGame"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(Tw(LARGURA_TW), Tw(ALTURA_TW));
-
-    for (int i = 1; i >= 0; --i) {
-        lbe[i] = new QLabel(this);
-        lbe[i]->setObjectName(QStringLiteral("lbe_%1").arg(i));
-        lbe[i]->setTextFormat(Qt::PlainText);
-        lbe[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont f(QStringLiteral("Arial"));
-        f.setBold(true);
-        f.setPixelSize(qMax(8, Tw(280)));
-        lbe[i]->setFont(f);
-        QPalette pal = lbe[i]->palette();
-        pal.setColor(QPalette::WindowText, i == 0 ? CINZA : QColor(Qt::black));
-        lbe[i]->setPalette(pal);
-    }
+    // the shadow first, so the title lies over it
+    for (int i = 1; i >= 0; --i)
+        lbe[i] = rotuloModos(QStringLiteral("lbe_%1").arg(i), this, 14, i == 0 ? CINZA : QColor(Qt::black));
     lbe[0]->move(Tw(300), Tw(150));
     lbe[1]->move(Tw(300 - 15), Tw(150 + 30));
 
@@ -229,7 +216,7 @@ PicGamePainel::PicGamePainel(QWidget *pai) : QWidget(pai)
     m_motor.larguraPista = PISTA_LARG_TW;
     m_motor.larguraCorredor = CORREDOR_LARG_TW;
 
-    maos = new Maos(10, this);
+    maos = new Maos(10, this);   // markers 11-20
     maos->setGeometry(TwRect(MAOS_X, MAOS_Y, Maos::LARGURA_TW, Maos::ALTURA_TW));
 
     Timer_G = new QTimer(this);
@@ -241,19 +228,9 @@ PicGamePainel::PicGamePainel(QWidget *pai) : QWidget(pai)
     TimerPausa->setInterval(Exercicio::PAUSA_MS);
     connect(TimerPausa, &QTimer::timeout, this, &PicGamePainel::TimerPausa_Timer);
 
-    m_motor.sinaliza = [this](const QString &c, bool m) {
-        if (sinaliza)
-            sinaliza(c, m);
-    };
-    m_motor.timer1 = [this](bool liga) {
-        if (timer1)
-            timer1(liga);
-    };
+    m_motor.timer1 = repassa(timer1);
     m_motor.novoItem = [this] { mostraItem(); };
-    m_motor.mostraNumerico = [this](bool m) {
-        if (mostraNumerico)
-            mostraNumerico(m);
-    };
+    m_motor.mostraNumerico = repassa(mostraNumerico);
     mostraPista();
 }
 
@@ -261,14 +238,7 @@ PicGamePainel::~PicGamePainel() = default;
 
 void PicGamePainel::sincroniza()
 {
-    if (m_motor.relogioAtivo) {
-        if (Timer_G->interval() != m_motor.intervalo)
-            Timer_G->setInterval(m_motor.intervalo);
-        if (!Timer_G->isActive())
-            Timer_G->start();
-    } else if (Timer_G->isActive()) {
-        Timer_G->stop();
-    }
+    acompanhaRelogio(Timer_G, m_motor.relogioAtivo, m_motor.intervalo);
     if (!m_motor.emPausa && TimerPausa->isActive())
         TimerPausa->stop();
 }

@@ -12,7 +12,6 @@
 
 class QLabel;
 class QTimer;
-class Maos;
 
 // The frame behind a single-character item: designs 1 to 3.
 class MolduraItem : public PecaPintada {
@@ -31,7 +30,7 @@ private:
     int m_desenho = 1;
 };
 
-class PicGamePainel : public QWidget {
+class PicGamePainel : public PainelModo<Exercicio> {
     Q_OBJECT
 public:
     static constexpr int LARGURA_TW = 11310;
@@ -51,11 +50,7 @@ public:
     explicit PicGamePainel(QWidget *pai = nullptr);
     ~PicGamePainel() override;
 
-    Exercicio &motor() { return m_motor; }
-    const Exercicio &motor() const { return m_motor; }
-
-    // What the lesson window does for the panel.
-    std::function<void(const QString &, bool)> sinaliza;
+    // What the lesson window does for the panel, besides marking the next character.
     std::function<void(bool)> timer1;         // the one-second speed refresh
     std::function<void(bool)> mostraNumerico; // the keypad over the keyboard
     std::function<void()> contou;             // counters changed (hit or error)
@@ -77,7 +72,6 @@ public:
     QWidget *Image2 = nullptr;        // green time bar
     QWidget *Image4 = nullptr;        // red time bar
     QWidget *Image3 = nullptr;        // runner marker
-    Maos *maos = nullptr;             // markers 11-20
 
 public slots:
     void Timer_G_Timer();
@@ -91,5 +85,4 @@ private:
     void mostraItem();
     void mostraPista();
     void sincroniza();
-    Exercicio m_motor;
 };

@@ -51,16 +51,42 @@ void fila(Disposicao &d, int r, int x, std::initializer_list<std::pair<int, int>
 
 int direita(const QRect &r) { return r.left() + r.width(); }
 
-void poeLegenda(Tecla &t, const QString &texto, int pontos = -1)
-{
-    t.legenda = texto;
-    if (pontos > 0)
-        t.pontos = pontos;
-}
-
-const QString AMP = QStringLiteral("&&");
-const QString CR = QStringLiteral("\r");
-QString duas(const QString &cima, const QString &baixo) { return cima + CR + baixo; }
+// The captions each layout writes over the design's, with their point size where it
+// changes (0 keeps the size). A space parts a caption's upper and lower lines; "&&" is
+// one ampersand. A key without a caption in a layout keeps the one it has.
+struct Legenda {
+    const char16_t *texto = nullptr;
+    int pontos = 0;
+};
+struct LegendasTecla {
+    int tecla;
+    Legenda abnt2, portugal, outro;
+};
+const LegendasTecla LEGENDAS[] = {
+    // key  ABNT2           PORTUGAL           other layout
+    {1,  {u"\" '"},         {u"| \\"},         {u"~ `"}},
+    {2,  {u"! 1"},          {u"! 1"},          {u"! 1"}},
+    {3,  {u"@ 2"},          {u"\" 2"},         {u"@ 2"}},
+    {4,  {u"# 3"},          {u"# 3"},          {u"# 3"}},
+    {5,  {u"$ 4"},          {u"$ 4"},          {u"$ 4"}},
+    {6,  {u"% 5"},          {u"% 5"},          {u"% 5"}},
+    {7,  {u"¨ 6"},          {u"&& 6"},         {u"^ 6"}},
+    {8,  {u"&& 7"},         {u"/ 7"},          {u"&& 7"}},
+    {9,  {u"* 8"},          {u"( 8"},          {u"* 8"}},
+    {10, {u"( 9"},          {u") 9"},          {u"( 9"}},
+    {11, {u") 0"},          {u"= 0"},          {u") 0"}},
+    {12, {u"_ -"},          {u" ? '"},         {u"_ -"}},
+    {13, {u"+ ="},          {u"» «"},          {u"+ ="}},
+    {26, {u"` ´"},          {u"* +"},          {u"{ ["}},
+    {27, {u"{ ["},          {u"` ´"},          {u"} ]"}},
+    {39, {u"Ç", 12},        {u"Ç", 12},        {u": ;", 8}},
+    {40, {u"^ ~", 8},       {u"ª º", 11},      {u"\" '", 11}},
+    {49, {u"< ,"},          {u"; ,"},          {u"< ,"}},
+    {50, {u"> ."},          {u": ."},          {u"> ."}},
+    {51, {u": ;", 8},       {u"_ -", 8},       {u"? /", 8}},
+    {53, {u"? /", 8},       {u"Turbo", 6},     {u"Turbo", 6}},
+    {54, {u"} ]"},          {},                {}},
+};
 
 } // namespace
 
@@ -121,7 +147,7 @@ Disposicao projeto()
     d[57].legenda = QStringLiteral("Alt Gr");
     d[58].legenda = QStringLiteral("Ctrl");
     // design captions of the keys every layout rewrites: those of ABNT2
-    d[54].legenda = duas(QStringLiteral("}"), QStringLiteral("]"));
+    d[54].legenda = QStringLiteral("}\r]");
 
     for (int i = 1; i <= NUM_TECLAS; ++i) {
         Tecla &t = d[i];
@@ -144,69 +170,12 @@ Disposicao projeto()
 void CarregaTeclado(Disposicao &d, const Opcoes &o)
 {
     const Layout l = o.layout();
-    // PORTUGAL starts from the other layout and puts its own captions on top.
-    if (l == Layout::Abnt2) {
-        poeLegenda(d[1], duas(QStringLiteral("\""), QStringLiteral("'")));
-        poeLegenda(d[2], duas(QStringLiteral("!"), QStringLiteral("1")));
-        poeLegenda(d[3], duas(QStringLiteral("@"), QStringLiteral("2")));
-        poeLegenda(d[4], duas(QStringLiteral("#"), QStringLiteral("3")));
-        poeLegenda(d[5], duas(QStringLiteral("$"), QStringLiteral("4")));
-        poeLegenda(d[6], duas(QStringLiteral("%"), QStringLiteral("5")));
-        poeLegenda(d[7], duas(QStringLiteral("¨"), QStringLiteral("6")));
-        poeLegenda(d[8], duas(AMP, QStringLiteral("7")));
-        poeLegenda(d[9], duas(QStringLiteral("*"), QStringLiteral("8")));
-        poeLegenda(d[10], duas(QStringLiteral("("), QStringLiteral("9")));
-        poeLegenda(d[11], duas(QStringLiteral(")"), QStringLiteral("0")));
-        poeLegenda(d[12], duas(QStringLiteral("_"), QStringLiteral("-")));
-        poeLegenda(d[13], duas(QStringLiteral("+"), QStringLiteral("=")));
-        poeLegenda(d[26], duas(QStringLiteral("`"), QStringLiteral("´")));
-        poeLegenda(d[27], duas(QStringLiteral("{"), QStringLiteral("[")));
-        poeLegenda(d[39], QStringLiteral("Ç"), 12);
-        poeLegenda(d[40], duas(QStringLiteral("^"), QStringLiteral("~")), 8);
-        poeLegenda(d[49], duas(QStringLiteral("<"), QStringLiteral(",")));
-        poeLegenda(d[50], duas(QStringLiteral(">"), QStringLiteral(".")));
-        poeLegenda(d[51], duas(QStringLiteral(":"), QStringLiteral(";")), 8);
-        poeLegenda(d[53], duas(QStringLiteral("?"), QStringLiteral("/")), 8);
-        poeLegenda(d[54], duas(QStringLiteral("}"), QStringLiteral("]")));
-    } else {
-        poeLegenda(d[1], duas(QStringLiteral("~"), QStringLiteral("`")));
-        poeLegenda(d[2], duas(QStringLiteral("!"), QStringLiteral("1")));
-        poeLegenda(d[3], duas(QStringLiteral("@"), QStringLiteral("2")));
-        poeLegenda(d[4], duas(QStringLiteral("#"), QStringLiteral("3")));
-        poeLegenda(d[5], duas(QStringLiteral("$"), QStringLiteral("4")));
-        poeLegenda(d[6], duas(QStringLiteral("%"), QStringLiteral("5")));
-        poeLegenda(d[7], duas(QStringLiteral("^"), QStringLiteral("6")));
-        poeLegenda(d[8], duas(AMP, QStringLiteral("7")));
-        poeLegenda(d[9], duas(QStringLiteral("*"), QStringLiteral("8")));
-        poeLegenda(d[10], duas(QStringLiteral("("), QStringLiteral("9")));
-        poeLegenda(d[11], duas(QStringLiteral(")"), QStringLiteral("0")));
-        poeLegenda(d[12], duas(QStringLiteral("_"), QStringLiteral("-")));
-        poeLegenda(d[13], duas(QStringLiteral("+"), QStringLiteral("=")));
-        poeLegenda(d[26], duas(QStringLiteral("{"), QStringLiteral("[")));
-        poeLegenda(d[27], duas(QStringLiteral("}"), QStringLiteral("]")));
-        poeLegenda(d[39], duas(QStringLiteral(":"), QStringLiteral(";")), 8);
-        poeLegenda(d[40], duas(QStringLiteral("\""), QStringLiteral("'")), 11);
-        poeLegenda(d[49], duas(QStringLiteral("<"), QStringLiteral(",")));
-        poeLegenda(d[50], duas(QStringLiteral(">"), QStringLiteral(".")));
-        poeLegenda(d[51], duas(QStringLiteral("?"), QStringLiteral("/")), 8);
-        poeLegenda(d[53], QStringLiteral("Turbo"), 6);
-        if (l == Layout::Portugal) {
-            poeLegenda(d[1], duas(QStringLiteral("|"), QStringLiteral("\\")));
-            poeLegenda(d[3], duas(QStringLiteral("\""), QStringLiteral("2")));
-            poeLegenda(d[7], duas(AMP, QStringLiteral("6")));
-            poeLegenda(d[8], duas(QStringLiteral("/"), QStringLiteral("7")));
-            poeLegenda(d[9], duas(QStringLiteral("("), QStringLiteral("8")));
-            poeLegenda(d[10], duas(QStringLiteral(")"), QStringLiteral("9")));
-            poeLegenda(d[11], duas(QStringLiteral("="), QStringLiteral("0")));
-            poeLegenda(d[12], CR + duas(QStringLiteral("?"), QStringLiteral("'")));
-            poeLegenda(d[13], duas(QStringLiteral("»"), QStringLiteral("«")));
-            poeLegenda(d[26], duas(QStringLiteral("*"), QStringLiteral("+")));
-            poeLegenda(d[27], duas(QStringLiteral("`"), QStringLiteral("´")));
-            poeLegenda(d[39], QStringLiteral("Ç"), 12);
-            poeLegenda(d[40], duas(QStringLiteral("ª"), QStringLiteral("º")), 11);
-            poeLegenda(d[49], duas(QStringLiteral(";"), QStringLiteral(",")));
-            poeLegenda(d[50], duas(QStringLiteral(":"), QStringLiteral(".")));
-            poeLegenda(d[51], duas(QStringLiteral("_"), QStringLiteral("-")), 8);
+    for (const LegendasTecla &linha : LEGENDAS) {
+        const Legenda &leg = l == Layout::Abnt2 ? linha.abnt2 : l == Layout::Portugal ? linha.portugal : linha.outro;
+        if (leg.texto) {
+            d[linha.tecla].legenda = QString::fromUtf16(leg.texto).replace(QLatin1Char(' '), QLatin1Char('\r'));
+            if (leg.pontos > 0)
+                d[linha.tecla].pontos = leg.pontos;
         }
     }
 

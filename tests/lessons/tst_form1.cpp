@@ -3,42 +3,22 @@
 // the options, Sair and Esc.
 #include "lessons/form1.h"
 
+#include "fixturaaula.h"
 #include "lessons/licaolinha.h"
 #include "lessons/tecladodesenhado.h"
 #include "shell/ajuda.h"
-#include "shell/ganchos.h"
-#include "shell/globais.h"
 #include "shell/janelas.h"
 #include "shell/twips.h"
-#include "testsupport.h"
 
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QtTest>
 
 namespace {
-struct Fixture {
-    AmbienteTeste env;
-    QList<int> gravados;
-
+struct Fixture : EntornoJanelaAula {
     explicit Fixture(qint16 licaoAtual, qint16 precMin = 90, qint16 velMin = 10)
     {
-        Globais &g = G();
-        g.Alunos.resize(2);
-        g.Alunos[1].Nome = QStringLiteral("Ana Júlia");
-        g.Alunos[1].LicaoAtual = licaoAtual;
-        g.Alunos[1].PrecisaoMinima = precMin;
-        g.Alunos[1].VelocidadeMinima = velMin;
-        g.AlunoAtual = 1;
-        g.SomAtivo = true;
-        g.MarcaTeclas = true;
-        g.TecladoAbnt2 = true;
-        ganchosCadastro().gravaAluno = [this](int i) {
-            gravados.append(i);
-            return true;
-        };
+        poeAluno1(QStringLiteral("Ana Júlia"), licaoAtual, precMin, velMin);
     }
-    ~Fixture() { ganchosCadastro().gravaAluno = nullptr; }
 };
 
 QLabel *rotulo(Form1 &f, const char *nome)
@@ -50,28 +30,6 @@ QLabel *rotulo(Form1 &f, const char *nome)
 }
 
 QWidget *botao(Form1 &f, int i) { return f.findChild<QWidget *>(QStringLiteral("ImgBt_%1").arg(i)); }
-
-// Types a text as a student would: ASCII by key presses (Enter for CR), "ç" by its own
-// key, the other accented letters as dead key + letter, which reach the window composed.
-void digita(Form1 &f, const QString &texto)
-{
-    for (const QChar c : texto) {
-        if (c == QChar(13)) {
-            QTest::keyClick(&f, Qt::Key_Return);
-        } else if (c == QChar(8)) {
-            QTest::keyClick(&f, Qt::Key_Backspace);
-        } else if (c.unicode() < 128) {
-            QTest::keyClick(&f, char(c.unicode()));
-        } else if (c.toLower() == QChar(0xE7)) {
-            QTest::sendKeyEvent(QTest::Click, &f, Qt::Key_Ccedilla, QString(c),
-                                c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-        } else {
-            QInputMethodEvent ev;
-            ev.setCommitString(QString(c));
-            QApplication::sendEvent(&f, &ev);
-        }
-    }
-}
 }
 
 class TstForm1 : public QObject {

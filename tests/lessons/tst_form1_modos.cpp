@@ -5,11 +5,9 @@
 #include "lessons/piccrono.h"
 #include "lessons/picgame.h"
 
+#include "fixturaaula.h"
 #include "shell/cp1252.h"
-#include "shell/ganchos.h"
-#include "shell/globais.h"
 #include "shell/janelas.h"
-#include "testsupport.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -19,9 +17,7 @@
 #include <memory>
 
 namespace {
-struct Fixture {
-    AmbienteTeste env;
-    QList<int> gravados;
+struct Fixture : EntornoJanelaAula {
     int sobre = 0;
     std::unique_ptr<Form1> form;
 
@@ -37,13 +33,6 @@ struct Fixture {
         a.PrecisaoMinima = 90;
         g.Alunos = {DadosAluno{}, a};
         g.AlunoAtual = 1;
-        g.SomAtivo = true;
-        g.MarcaTeclas = true;
-        g.TecladoAbnt2 = true;
-        ganchosCadastro().gravaAluno = [this](int i) {
-            gravados.append(i);
-            return true;
-        };
         registraJanela(QStringLiteral("FrmSobre"), [this] {
             ++sobre;
             return new QDialog;
@@ -58,7 +47,6 @@ struct Fixture {
     ~Fixture()
     {
         form.reset();
-        ganchosCadastro().gravaAluno = nullptr;
         limpaRegistroJanelas();
     }
     PicCronoPainel *crono() const { return static_cast<PicCronoPainel *>(form->PicCrono); }

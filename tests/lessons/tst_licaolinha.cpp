@@ -2,10 +2,8 @@
 // a whole lesson typed against the test clock, and what happens at its end.
 #include "lessons/licaolinha.h"
 
+#include "fixturaaula.h"
 #include "shell/cp1252.h"
-#include "shell/ganchos.h"
-#include "shell/globais.h"
-#include "testsupport.h"
 
 #include <QtTest>
 
@@ -22,13 +20,8 @@ struct Fixture {
 
     Fixture(qint16 aula, qint16 licaoAtual, qint16 precMin = 90, qint16 velMin = 30)
     {
+        poeAluno1(QStringLiteral("Ana"), licaoAtual, precMin, velMin);
         Globais &g = G();
-        g.Alunos.resize(2);
-        g.Alunos[1].Nome = QStringLiteral("Ana");
-        g.Alunos[1].LicaoAtual = licaoAtual;
-        g.Alunos[1].PrecisaoMinima = precMin;
-        g.Alunos[1].VelocidadeMinima = velMin;
-        g.AlunoAtual = 1;
         g.AulaCorrente = aula;
         g.SomAtivo = true;
         ganchosCadastro().gravaAluno = [this](int i) {
