@@ -236,14 +236,20 @@ int ErroDoSistema(int codigo, const QString &caminho)
     switch (codigo) {
     case 0: return ErroNenhum;
     case EACCES:
-    case EPERM: {
+    case EPERM:
+    case EROFS: {
+        // A share that refuses the write is a matter of its share permissions, which the
+        // 75 message explains; on a local disk it is write protection or the user's rights.
+        if (CaminhoDeRede(caminho))
+            return ErroAcessoCaminho;
+        if (codigo == EROFS)
+            return ErroPermissao;
         // A file that may not be written in a folder that may: the file is read-only.
         const QFileInfo fi(caminho);
         if (fi.exists() && !fi.isDir() && ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0)
             return ErroAcessoCaminho;
         return ErroPermissao;
     }
-    case EROFS:
     case ETXTBSY:
     case EBUSY:
     case EAGAIN:

@@ -80,6 +80,12 @@ void TstCodifica::codificaTextoIdaEVoltaDoConjunto()
     QCOMPARE(CodificaTexto(guardado, true), senha);
     // The stored form is made of the set too, so it survives the register's code page.
     QCOMPARE(cp1252::decode(cp1252::encode(guardado)), guardado);
+    // The text is reversed, then each character is looked up in table 2 and replaced by
+    // the one at its place in table 1: other installations read the same stored forms.
+    const QString &t1 = codifica::tabela1(), &t2 = codifica::tabela2();
+    auto troca = [&](char16_t c) { return t1.at(t2.indexOf(QChar(c))); };
+    QCOMPARE(CodificaTexto(QStringLiteral("aZ9é"), false),
+             QString(troca(u'é')) + troca(u'9') + troca(u'Z') + troca(u'a'));
     // Distinct passwords never share a stored form.
     QVERIFY(CodificaTexto(QStringLiteral("ab"), false) != CodificaTexto(QStringLiteral("ba"), false));
 }

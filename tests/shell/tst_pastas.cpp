@@ -2,6 +2,7 @@
 #include "shell/pastas.h"
 #include "testsupport.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 class TstPastas : public QObject {
@@ -16,6 +17,8 @@ private slots:
     void tocaSom();
     void selecionaPasta_data();
     void selecionaPasta();
+    void sonsDoPrograma_data();
+    void sonsDoPrograma();
 };
 
 void TstPastas::caminhoPrograma_data()
@@ -113,6 +116,47 @@ void TstPastas::selecionaPasta()
     const QString prompt = QStringLiteral("Informe o local onde deseja criar a copia do cadastro atual");
     QCOMPARE(SelecionaPasta(QStringLiteral("/"), nullptr, prompt), esperado);
     QCOMPARE(env.s.promptsPasta, QStringList{prompt});
+}
+
+void TstPastas::sonsDoPrograma_data()
+{
+    QTest::addColumn<QString>("nome");
+    for (const char *n : {"bip.wav", "click.wav", "click2.wav", "click3.wav", "erro.wav", "login.wav"})
+        QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+// The build puts the program's sounds beside the executable; each must be a short PCM
+// wave file that a plain player can open.
+void TstPastas::sonsDoPrograma()
+{
+    QFETCH(QString, nome);
+    QFile f(QStringLiteral(VP_PROGRAM_DIR "/") + nome);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray w = f.readAll();
+    auto u16 = [&](qsizetype i) { return qFromLittleEndian<quint16>(w.constData() + i); };
+    auto u32 = [&](qsizetype i) { return qFromLittleEndian<quint32>(w.constData() + i); };
+    QVERIFY(w.size() > 44);
+    QCOMPARE(w.left(4), QByteArray("RIFF"));
+    QCOMPARE(qsizetype(u32(4)) + 8, w.size());
+    QCOMPARE(w.mid(8, 4), QByteArray("WAVE"));
+    quint32 taxaBytes = 0, dados = 0;
+    for (qsizetype i = 12; i + 8 <= w.size();) {
+        const QByteArray id = w.mid(i, 4);
+        const quint32 tam = u32(i + 4);
+        QVERIFY(i + 8 + qsizetype(tam) <= w.size());
+        if (id == "fmt ") {
+            QCOMPARE(u16(i + 8), quint16(1));   // PCM
+            QVERIFY(u16(i + 10) == 1 || u16(i + 10) == 2);
+            QVERIFY(u16(i + 22) == 8 || u16(i + 22) == 16);
+            taxaBytes = u32(i + 16);
+        } else if (id == "data") {
+            QVERIFY(taxaBytes > 0);   // the format comes first
+            dados = tam;
+        }
+        i += 8 + tam + (tam & 1);
+    }
+    QVERIFY(dados > 0);
+    QVERIFY(dados < 2 * taxaBytes);   // under two seconds
 }
 
 QTEST_MAIN(TstPastas)

@@ -1,4 +1,5 @@
 #include "shell/globais.h"
+#include "shell/permissao.h"
 #include "shell/testaacesso.h"
 #include "testsupport.h"
 
@@ -29,6 +30,8 @@ private slots:
     void arquivoTemDados();
     void errosDoSistema_data();
     void errosDoSistema();
+    void liberaPermissao_data();
+    void liberaPermissao();
 };
 
 void TstTestaAcesso::sondaQuePassa_data()
@@ -300,23 +303,70 @@ void TstTestaAcesso::arquivoTemDados()
 void TstTestaAcesso::errosDoSistema_data()
 {
     QTest::addColumn<int>("codigo");
+    QTest::addColumn<bool>("arquivoExiste");   // the file is there, in a folder that may be written
+    QTest::addColumn<QString>("tipoFs");
     QTest::addColumn<int>("classe");
-    QTest::newRow("read-only file system: write-protected") << EROFS << 70;
-    QTest::newRow("no permission") << EACCES << 70;
-    QTest::newRow("no medium") << ENOMEDIUM << 71;
-    QTest::newRow("folder of that name") << EISDIR << 75;
-    QTest::newRow("no such path") << ENOENT << 76;
-    QTest::newRow("network gone") << EHOSTUNREACH << 76;
-    QTest::newRow("name too long") << ENAMETOOLONG << 52;
-    QTest::newRow("disk full is no class of the test") << ENOSPC << 61;
+    QTest::newRow("read-only file system: write-protected") << EROFS << false << "ext4" << 70;
+    QTest::newRow("no permission") << EACCES << false << "ext4" << 70;
+    QTest::newRow("read-only file in a writable folder") << EACCES << true << "ext4" << 75;
+    QTest::newRow("share refuses the write") << EACCES << false << "cifs" << 75;
+    QTest::newRow("read-only share") << EROFS << false << "nfs4" << 75;
+    QTest::newRow("no medium") << ENOMEDIUM << false << "ext4" << 71;
+    QTest::newRow("folder of that name") << EISDIR << false << "ext4" << 75;
+    QTest::newRow("no such path") << ENOENT << false << "ext4" << 76;
+    QTest::newRow("network gone") << EHOSTUNREACH << false << "nfs" << 76;
+    QTest::newRow("name too long") << ENAMETOOLONG << false << "ext4" << 52;
+    QTest::newRow("disk full is no class of the test") << ENOSPC << false << "ext4" << 61;
 }
 
 void TstTestaAcesso::errosDoSistema()
 {
     QFETCH(int, codigo);
+    QFETCH(bool, arquivoExiste);
+    QFETCH(QString, tipoFs);
     QFETCH(int, classe);
     AmbienteTeste env;
-    QCOMPARE(ErroDoSistema(codigo, env.caminho(QStringLiteral("nao-existe/x"))), classe);
+    env.s.tipoFs = tipoFs;
+    if (arquivoExiste)
+        env.grava(QStringLiteral("reg/alunos.bak"), "x");
+    const QString arquivo = env.caminho(arquivoExiste ? QStringLiteral("reg/alunos.bak") : QStringLiteral("nao-existe/x"));
+    QCOMPARE(ErroDoSistema(codigo, arquivo), classe);
+}
+
+void TstTestaAcesso::liberaPermissao_data()
+{
+    QTest::addColumn<bool>("existe");
+    QTest::addColumn<bool>("recusada");     // the system refuses the change of permissions
+    QTest::addColumn<bool>("abertoATodos");
+    QTest::newRow("read and write for everyone") << true << false << true;
+    QTest::newRow("refused: nothing said") << true << true << false;
+    QTest::newRow("missing file: nothing made") << false << false << false;
+}
+
+void TstTestaAcesso::liberaPermissao()
+{
+    QFETCH(bool, existe);
+    QFETCH(bool, recusada);
+    QFETCH(bool, abertoATodos);
+    AmbienteTeste env;
+    const QString arquivo = env.caminho(QStringLiteral("reg/alunos.vpx"));
+    QDir().mkpath(env.caminho(QStringLiteral("reg")));
+    if (existe) {
+        env.grava(arquivo, "[lista]\r\n");
+        QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (recusada)
+        env.s.injetaFalha(OpArquivo::Permissao, arquivo, ErroPermissao);
+
+    LiberaPermissao(arquivo);
+    QVERIFY(env.s.mensagens.isEmpty());
+    QCOMPARE(QFileInfo::exists(arquivo), existe);
+    if (!existe)
+        return;
+    const auto todos = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                       QFileDevice::WriteOther;
+    QCOMPARE((QFile::permissions(arquivo) & todos) == todos, abertoATodos);
+    QCOMPARE(env.le(arquivo), QByteArray("[lista]\r\n"));
 }
 
 QTEST_MAIN(TstTestaAcesso)

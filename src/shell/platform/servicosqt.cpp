@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -120,6 +122,11 @@ bool ServicosQt::executarOculto(const QString &programa, const QStringList &args
 
 void ServicosQt::tocarWav(const QString &arquivo)
 {
+    // A missing sound file gives the system's default sound.
+    if (!QFileInfo::exists(arquivo)) {
+        QApplication::beep();
+        return;
+    }
     if (!m_som)
         m_som = new QSoundEffect(qApp);
     m_som->stop();
