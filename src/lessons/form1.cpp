@@ -513,11 +513,13 @@ void Form1::CarregaLicao(const QString &registro, qint16 linhas)
 
 // ---- typed characters -----------------------------------------------------------------------------
 
+// The panels' own shown flags decide, so a window loaded but not yet on screen routes
+// keys the same way.
 void Form1::Form_KeyPress(int &ansi)
 {
-    if (PicGame && PicGame->isVisible())
+    if (PicGame && !PicGame->isHidden())
         DigitaModo(ansi);
-    else if (PicCrono && PicCrono->isVisible())
+    else if (PicCrono && !PicCrono->isHidden())
         DigitaModo(ansi);
     else
         DigitaLicao(ansi);
@@ -536,27 +538,19 @@ void Form1::DigitaLicao(int &ansi)
 
 void Form1::verifica(qint16 ap, qint16 tqm)
 {
-    Q_UNUSED(ap);
+    // The speed judged is VelocidadeObtida itself, which the caller passes as tqm.
     Q_UNUSED(tqm);
-    const Seguinte s = m_licao->verifica();
-    switch (s) {
-    case Seguinte::Parabens:
-        ImgBt_Click(2);
-        return;
-    case Seguinte::Fase:
-        svc().mostrarModal(new FrmFase(this));
-        break;
-    case Seguinte::Janela:
-        svc().mostrarModal(new FrmRepetir(this));
-        break;
-    }
-    CarregaAula(G().AulaCorrente);
+    segueAula(m_licao->verifica(ap), JanelaFim::Repetir);
 }
 
 void Form1::FimDeAula(bool passou, JanelaFim janela, bool parabensNaUltima)
 {
     Timer1->stop();
-    const Seguinte s = FechaAula(passou, parabensNaUltima);
+    segueAula(FechaAula(passou, parabensNaUltima), janela);
+}
+
+void Form1::segueAula(Seguinte s, JanelaFim janela)
+{
     if (s == Seguinte::Parabens) {
         ImgBt_Click(2);
         return;
@@ -573,10 +567,19 @@ void Form1::FimDeAula(bool passou, JanelaFim janela, bool parabensNaUltima)
     CarregaAula(G().AulaCorrente);
 }
 
+// The refresh touches only the speed and the cursor, and nothing before the first
+// counted key: in the game the line-lesson panel is hidden and its labels are the game's.
 void Form1::Timer1_Timer()
 {
-    m_licao->tick();
-    mostraLicao();
+    if (m_licao->tick())
+        mostraTPM();
+}
+
+void Form1::mostraTPM()
+{
+    defineTexto(lbTPM, m_licao->textoTPM);
+    defineCor(lbTPM, m_licao->corTPM);
+    defineCor(lbP, m_licao->corCursor);
 }
 
 // Shows the engine's state: typed rows, cursor, hint, counters and their colours.
@@ -591,12 +594,10 @@ void Form1::mostraLicao()
         }
         defineCor(Label2[i], m_licao->corDigitado);
     }
-    defineCor(lbP, m_licao->corCursor);
     defineTexto(LbToques, QString::number(g.Toques));
     defineTexto(lbAcertos, QString::number(g.Acertos));
     defineTexto(lbErros, QString::number(g.Erros));
-    defineTexto(lbTPM, QString::number(g.VelocidadeObtida));
-    defineCor(lbTPM, m_licao->corTPM);
+    mostraTPM();
     defineTexto(lbAproveitamento, m_licao->textoAproveitamento);
     defineCor(lbAproveitamento, m_licao->corAproveitamento);
     defineTexto(lbfase, QString::number(m_licao->faseLicao));

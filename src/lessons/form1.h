@@ -23,6 +23,7 @@ class TecladoDesenhado;
 class Maos;
 class LicaoLinha;
 struct ModosForm1;
+enum class Seguinte;
 
 // Window that follows a lesson that did not open a new phase.
 enum class JanelaFim {
@@ -139,6 +140,9 @@ private:
     void montaJanela();
     void montaPicture1();
     void mostraLicao();              // labels and colours from the line-lesson engine
+    void mostraTPM();                // lbTPM and the cursor's colour
+    // The window that follows the end of a lesson, then the lesson now current.
+    void segueAula(Seguinte s, JanelaFim janela);
     void posicionaCursor();
     void mostraDica();
     void sair();

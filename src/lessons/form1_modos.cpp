@@ -68,9 +68,13 @@ void Form1::MontaModos()
     PicGame = jogo;
 }
 
+// Kinds C and T: the dispatch has set ModoAula to "Crono" or "CronoT".
 void Form1::CarregaCrono(const QString &registro)
 {
-    modos->crono->carrega(registro);
+    if (G().ModoAula == QLatin1String("CronoT"))
+        modos->crono->CarregaCronoT(registro);
+    else
+        modos->crono->CarregaCrono(registro);
 }
 
 void Form1::CarregaExercicio(const QString &registro)
@@ -79,7 +83,7 @@ void Form1::CarregaExercicio(const QString &registro)
         l->setText(QStringLiteral("0"));
     lbTPM->setText(QStringLiteral("0"));
     lbAproveitamento->setText(QStringLiteral("0"));
-    modos->jogo->carrega(registro);
+    modos->jogo->CarregaTeste(registro);
 }
 
 void Form1::DigitaModo(int ansi)

@@ -268,7 +268,8 @@ QRectF retTecla(int linha, int coluna)
     return QRectF(inicioTeclado() + kRecuo[size_t(linha)] + coluna * kPasso, kTopoTeclado + linha * kPasso, kLado, kLado);
 }
 
-QRectF retEnter() { return QRectF(retTecla(1, 9).right() + 70, kTopoTeclado + kPasso, 900, kLado + kPasso); }
+// Enter spans the P and Ç rows; the Ç row is indented further, so Enter starts right of Ç.
+QRectF retEnter() { return QRectF(retTecla(2, 9).right() + 70, kTopoTeclado + kPasso, 900, kLado + kPasso); }
 // The hands' fingertips lie at kTopoMaos and below; with fingers of kDedoQuadro the
 // thumbs of the two hands end at the sides of this bar.
 constexpr double kTopoMaos = 5400;

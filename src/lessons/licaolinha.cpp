@@ -140,6 +140,7 @@ void LicaoLinha::carrega(const QString &registro, qint16 linhas)
         sinaliza(esperado(), true);
     faseLicao = Fase(Aula(g.AulaCorrente));
     g.Toques = 0;
+    textoTPM = QStringLiteral("0");
     textoAproveitamento = QStringLiteral("0");
     g.DigitacaoIniciada = false;
     iniciaTimer(true);
@@ -196,12 +197,13 @@ LicaoLinha::Tecla LicaoLinha::digita(int &ansi)
             g.LinhaAtual = qint16(g.LinhaAtual + 1);
             g.ColunaAtual = 1;
         }
-        const QString prox = esperado();
-        if (!prox.isEmpty() && sinaliza)
-            sinaliza(prox, true);
+        // Past the last row the empty character takes every highlight off the keyboard.
+        if (sinaliza)
+            sinaliza(esperado(), true);
         g.Acertos = qint16(g.Acertos + 1);
         g.ToquesCertos += 1;
         VelocidadeToque(AgoraSimples(), g.InicioDigitacao, g.ToquesCertos, g.VelocidadeObtida);
+        textoTPM = QString::number(g.VelocidadeObtida);
         corTPM = g.VelocidadeObtida < alunoAtual().VelocidadeMinima ? coresLicao::Vermelho : coresLicao::Normal;
         res = Tecla::Acerto;
     } else {
@@ -228,22 +230,24 @@ LicaoLinha::Tecla LicaoLinha::digita(int &ansi)
     return res;
 }
 
-Seguinte LicaoLinha::verifica()
+Seguinte LicaoLinha::verifica(qint16 ap)
 {
     Globais &g = G();
     iniciaTimer(false);
     const DadosAluno &a = alunoAtual();
-    ultimoPassou = g.PrecisaoObtida >= a.PrecisaoMinima && g.VelocidadeObtida >= a.VelocidadeMinima;
+    ultimoPassou = ap >= a.PrecisaoMinima && g.VelocidadeObtida >= a.VelocidadeMinima;
     return FechaAula(ultimoPassou);
 }
 
-void LicaoLinha::tick()
+bool LicaoLinha::tick()
 {
     Globais &g = G();
     if (!g.DigitacaoIniciada)
-        return;
+        return false;
     VelocidadeRefresh(AgoraSimples(), g.InicioDigitacao, g.ToquesCertos, g.VelocidadeObtida);
+    textoTPM = QString::number(g.VelocidadeObtida);
     corTPM = g.VelocidadeObtida < alunoAtual().VelocidadeMinima ? coresLicao::Vermelho : coresLicao::Normal;
     if (tpmVermelho() && g.AlertaLabel)
         corCursor = corDigitado;
+    return true;
 }

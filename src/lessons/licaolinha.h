@@ -66,10 +66,11 @@ public:
     void carrega(const QString &registro, qint16 linhas);
     // A typed character (Windows-1252 code); ansi may become 32 by the phase 4 rule.
     Tecla digita(int &ansi);
-    // End of the lesson (called by digita after the last row): which window follows.
-    Seguinte verifica();
-    // One-second refresh.
-    void tick();
+    // End of the lesson: the pass test on the precision ap and VelocidadeObtida, then
+    // which window follows.
+    Seguinte verifica(qint16 ap);
+    // One-second refresh; false (nothing done) until the first counted keystroke.
+    bool tick();
     // The options window switched the alert colours off.
     void alertaDesligado();
 
@@ -83,6 +84,9 @@ public:
     bool dica = false;              // "Tecle Enter"
     bool numerico = false;          // PicNumerico over the keyboard
     qint16 faseLicao = 0;           // lbfase
+    // lbTPM: "0" after a load, although VelocidadeObtida keeps the last lesson's value
+    // until the first hit.
+    QString textoTPM = QStringLiteral("0");
     QString textoAproveitamento = QStringLiteral("0");
     QColor corDigitado = coresLicao::Digitado;
     QColor corCursor = coresLicao::Digitado;

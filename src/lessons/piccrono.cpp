@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 
 #include <cmath>
@@ -21,10 +20,10 @@ constexpr int MAOS_X = PicCronoPainel::LARGURA_TW - 2880 - 150, MAOS_Y = 2150;
 
 QColor fundoPainel() { return QColor(0x1B, 0x26, 0x3B); }
 
-// The viewport: paints the strip at its scroll position.
+// The viewport: a dark field with a thin frame; the strip lies in it.
 class Visor : public PecaPintada {
 public:
-    Visor(const Cronometrado &m, QWidget *pai) : PecaPintada(QStringLiteral("Picture7"), pai), m_motor(m)
+    explicit Visor(QWidget *pai) : PecaPintada(QStringLiteral("Picture7"), pai)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -37,30 +36,7 @@ protected:
         p.fillRect(rect(), QColor(0x24, 0x32, 0x4C));
         p.setPen(QPen(QColor(0x44, 0x55, 0x70), 1));
         p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        const Cronometrado &m = m_motor;
-        if (m.texto.isEmpty())
-            return;
-        p.setRenderHint(QPainter::TextAntialiasing);
-        // Everything on the strip moves with it: the text, its overlay, the line, the bar.
-        p.translate(pxDeTw(m.tiraEsq), 0);
-        const QFont f = fonteModos(m.pontos);
-        p.setFont(f);
-        const QFontMetricsF fm(f);
-        const QPointF base(pxDeTw(m.textoEsq), pxDeTw(m.textoTopo) + fm.ascent());
-        p.setPen(coresCrono::Texto);
-        p.drawText(base, m.texto);
-        if (!m.digitado.isEmpty()) {
-            p.setPen(m.corDigitado);
-            p.drawText(base, m.digitado);
-        }
-        p.fillRect(QRectF(pxDeTw(m.anderEsq), pxDeTw(m.anderTopo), pxDeTw(Cronometrado::LARGURA_ANDER),
-                          qMax(1.0, pxDeTw(Cronometrado::ALTURA_ANDER))),
-                   coresCrono::Ouro);
-        p.fillRect(QRectF(pxDeTw(m.linhaEsq), 0, qMax(1.0, pxDeTw(m.linhaLarg)), height()), m.corLinha);
     }
-
-private:
-    const Cronometrado &m_motor;
 };
 
 // Bold Arial at a point size, in pixels through the twips of the windows' layout.
@@ -147,7 +123,13 @@ QSize RotuloPintado::tamanhoTexto() const
     return QSize(int(std::ceil(fm.horizontalAdvance(m_texto))), int(std::ceil(fm.height())));
 }
 
-void RotuloPintado::ajusta() { resize(tamanhoTexto()); }
+void RotuloPintado::ajusta()
+{
+    m_estatico.setText(m_texto);
+    m_estatico.setTextFormat(Qt::PlainText);
+    m_estatico.prepare(QTransform(), m_fonte);
+    resize(tamanhoTexto());
+}
 
 void RotuloPintado::paintEvent(QPaintEvent *)
 {
@@ -157,7 +139,25 @@ void RotuloPintado::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(m_fonte);
     p.setPen(m_cor);
-    p.drawText(QPointF(0, QFontMetricsF(m_fonte).ascent()), m_texto);
+    p.drawStaticText(QPointF(0, 0), m_estatico);
+}
+
+BlocoCor::BlocoCor(const QString &nome, const QColor &cor, QWidget *pai) : PecaPintada(nome, pai), m_cor(cor)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BlocoCor::setCor(const QColor &c)
+{
+    if (c == m_cor)
+        return;
+    m_cor = c;
+    update();
+}
+
+void BlocoCor::paintEvent(QPaintEvent *ev)
+{
+    QPainter(this).fillRect(ev->rect(), m_cor);
 }
 
 // ---- the timed panel ------------------------------------------------------------------------------
@@ -173,9 +173,16 @@ PicCronoPainel::PicCronoPainel(QWidget *pai)
         return QSizeF(twDePx(fm.horizontalAdvance(t)), twDePx(fm.height()));
     };
 
-    Picture7 = new Visor(m_motor, this);
+    Picture7 = new Visor(this);
     Picture7->setGeometry(TwRect(VISOR_ESQ_TW, VISOR_TOPO_TW, geo.larguraVisor, geo.alturaTira));
-    m_motor.repinta = [this] { Picture7->update(); };
+    // Everything on the strip moves with it: the text, its overlay, the line, the bar.
+    Picture2 = new PecaPintada(QStringLiteral("Picture2"), Picture7);
+    for (int i = 0; i < 2; ++i)
+        LbCrono[i] = new RotuloPintado(QStringLiteral("LbCrono_%1").arg(i), Picture2);
+    LbCrono[0]->setCor(coresCrono::Texto);
+    LbAnder = new BlocoCor(QStringLiteral("LbAnder"), coresCrono::Ouro, Picture2);
+    Line1 = new BlocoCor(QStringLiteral("Line1"), coresCrono::Ouro, Picture2);
+    m_motor.repinta = [this] { mostraTira(); };
 
     lbfase2 = rotuloModos(QStringLiteral("lbfase2"), this, 16, QColor(0xE0, 0xE0, 0xE0));
     lbfase2->setGeometry(TwRect(1300, 150, 900, 450));
@@ -208,24 +215,28 @@ void PicCronoPainel::para()
     sincroniza();
 }
 
-void PicCronoPainel::carrega(const QString &registro)
+void PicCronoPainel::CarregaCrono(const QString &registro) { prepara(registro, false); }
+
+void PicCronoPainel::CarregaCronoT(const QString &registro) { prepara(registro, true); }
+
+void PicCronoPainel::prepara(const QString &registro, bool rolante)
 {
     const Globais &g = G();
     lbfase2->setText(QString::number(Fase(Aula(g.AulaCorrente))));
     LBaula2->setText(QString::number(g.AulaCorrente));
-    if (g.ModoAula == QLatin1String("CronoT"))
+    if (rolante)
         m_motor.carregaT(registro);
     else
         m_motor.carregaC(registro);
     sincroniza();
-    Picture7->update();
+    mostraTira();
 }
 
 Cronometrado::Tecla PicCronoPainel::DigitaCrono(int ansi)
 {
     const Cronometrado::Tecla r = m_motor.digita(ansi);
     sincroniza();
-    Picture7->update();
+    mostraTira();
     if (r == Cronometrado::Tecla::Passou && passou)
         passou();
     return r;
@@ -235,17 +246,39 @@ void PicCronoPainel::Timer_Crono_Timer()
 {
     const Cronometrado::Ritmo r = m_motor.tickRitmo();
     sincroniza();
+    mostraTira();
     if (r == Cronometrado::Ritmo::Esgotado && esgotou)
         esgotou();
 }
 
 void PicCronoPainel::TimerCronoT_Timer()
 {
-    const double antes = m_motor.tiraEsq;
     m_motor.tickRolagem();
     sincroniza();
-    if (m_motor.tiraEsq != antes)
-        Picture7->update();
+    Picture2->move(Tw(m_motor.tiraEsq), 0);
+}
+
+// The strip's pieces at the engine's places (twips to pixels); unchanged ones stay put.
+void PicCronoPainel::mostraTira()
+{
+    const Cronometrado &m = m_motor;
+    Picture2->setVisible(!m.texto.isEmpty());
+    const int altura = Picture7->height();
+    Picture2->setGeometry(Tw(m.tiraEsq), 0, qMax(1, Tw(m.tiraLarg)), altura);
+    const QFont f = fonteModos(m.pontos);
+    const QPoint texto(Tw(m.textoEsq), Tw(m.textoTopo));
+    for (RotuloPintado *l : LbCrono) {
+        if (l->fonte() != f)
+            l->setFonte(f);
+        l->move(texto);
+    }
+    LbCrono[0]->setTexto(m.texto);
+    LbCrono[1]->setTexto(m.digitado);
+    LbCrono[1]->setCor(m.corDigitado);
+    LbAnder->setGeometry(Tw(m.anderEsq), Tw(m.anderTopo), Tw(Cronometrado::LARGURA_ANDER),
+                         qMax(1, Tw(Cronometrado::ALTURA_ANDER)));
+    Line1->setGeometry(Tw(m.linhaEsq), 0, qMax(1, Tw(m.linhaLarg)), altura);
+    Line1->setCor(m.corLinha);
 }
 
 void PicCronoPainel::paintEvent(QPaintEvent *ev)

@@ -1,8 +1,9 @@
 #pragma once
-// The timed panel PicCrono: the viewport Picture7 with the strip that carries the text,
-// its typed overlay, the pace line and the underline; the phase and lesson; the finger
-// markers 21-30. It owns the pace timer Timer_Crono and the 40 ms scroll timer
-// TimerCronoT and keeps them in step with the engine (cronometrado.h).
+// The timed panel PicCrono: the viewport Picture7 with the strip Picture2 that carries
+// the text LbCrono(0), its typed overlay LbCrono(1), the pace line Line1 and the
+// underline LbAnder; the phase and lesson; the finger markers 21-30. It owns the pace
+// timer Timer_Crono and the 40 ms scroll timer TimerCronoT and keeps them in step with
+// the engine (cronometrado.h).
 //
 // Also what both mode panels are made of: the panel base, the painted label, the
 // heading labels and the timer that follows an engine's clock.
@@ -12,6 +13,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -86,6 +88,7 @@ public:
     void setTexto(const QString &t);
     QString texto() const { return m_texto; }
     void setFonte(const QFont &f);
+    QFont fonte() const { return m_fonte; }
     void setCor(const QColor &c);
     QColor cor() const { return m_cor; }
     QSize tamanhoTexto() const;
@@ -96,8 +99,24 @@ protected:
 private:
     void ajusta();
     QString m_texto;
+    QStaticText m_estatico;   // laid out once per text, as the strip repaints often
     QFont m_fonte;
     QColor m_cor = Qt::black;
+};
+
+// A plain block of one colour (the pace line, the underline).
+class BlocoCor : public PecaPintada {
+    Q_OBJECT
+public:
+    BlocoCor(const QString &nome, const QColor &cor, QWidget *pai);
+    void setCor(const QColor &c);
+    QColor cor() const { return m_cor; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_cor;
 };
 
 class PicCronoPainel : public PainelModo<Cronometrado> {
@@ -115,8 +134,9 @@ public:
     std::function<void()> passou;    // the text was typed in time (timers stopped)
     std::function<void()> esgotou;   // the line passed the text (pace timer stopped)
 
-    // Set-up for ModoAula "Crono" (kind C, may fall back to "CronoT") or "CronoT".
-    void carrega(const QString &registro);
+    // Set-up of kind C (may fall back to kind T and ModoAula "CronoT") and of kind T.
+    void CarregaCrono(const QString &registro);
+    void CarregaCronoT(const QString &registro);
     // A typed character.
     Cronometrado::Tecla DigitaCrono(int ansi);
     // Both timers off.
@@ -124,7 +144,11 @@ public:
 
     QTimer *Timer_Crono = nullptr;
     QTimer *TimerCronoT = nullptr;
-    QWidget *Picture7 = nullptr;     // viewport; paints the strip Picture2
+    QWidget *Picture7 = nullptr;     // viewport
+    QWidget *Picture2 = nullptr;     // the strip inside it; its left edge is the scroll
+    RotuloPintado *LbCrono[2] = {};  // the text and, over it, the typed part
+    BlocoCor *Line1 = nullptr;       // the pace line
+    BlocoCor *LbAnder = nullptr;     // the bar under the next character
     QLabel *lbfase2 = nullptr;
     QLabel *LBaula2 = nullptr;
 
@@ -136,5 +160,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void prepara(const QString &registro, bool rolante);
     void sincroniza();
+    void mostraTira();
 };

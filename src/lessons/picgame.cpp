@@ -5,6 +5,7 @@
 #include "shell/globais.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -187,9 +188,10 @@ void MolduraItem::paintEvent(QPaintEvent *)
 PicGamePainel::PicGamePainel(QWidget *pai)
     : PainelModo(QStringLiteral("PicGame"), LARGURA_TW, ALTURA_TW, pai)
 {
-    // the shadow first, so the title lies over it
+    // the copy first, in the system's text colour, so the title lies over it
     for (int i = 1; i >= 0; --i)
-        lbe[i] = rotuloModos(QStringLiteral("lbe_%1").arg(i), this, 14, i == 0 ? CINZA : QColor(Qt::black));
+        lbe[i] = rotuloModos(QStringLiteral("lbe_%1").arg(i), this, 14,
+                             i == 0 ? CINZA : QApplication::palette().color(QPalette::WindowText));
     lbe[0]->move(Tw(300), Tw(150));
     lbe[1]->move(Tw(300 - 15), Tw(150 + 30));
 
@@ -276,7 +278,7 @@ void PicGamePainel::mostraPista()
     Image4->setVisible(m.barraVermelha && barra.width() > 0);
 }
 
-void PicGamePainel::carrega(const QString &registro)
+void PicGamePainel::CarregaTeste(const QString &registro)
 {
     const Globais &g = G();
     lbPalavra[0]->setCor(CINZA);

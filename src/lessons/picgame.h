@@ -59,7 +59,7 @@ public:
 
     // Set-up from the lesson record; the panel shows itself before the first item is
     // marked on the keyboard.
-    void carrega(const QString &registro);
+    void CarregaTeste(const QString &registro);
     Exercicio::Tecla DigitaExercicio(int ansi);
     void para();
 

@@ -72,6 +72,28 @@ QRect sobre(const QRect &k, int largura, int altura)
     return QRect(k.left() + MOLDURA_DX, k.top() + MOLDURA_DY, largura, altura);
 }
 
+// The keypad's ground. It hides every key of the keyboard under it but leaves a margin
+// at the sides and the bottom, where the lesson window draws its frame.
+class FundoNumerico : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int MARGEM = 90;   // twips; the keys begin 1050 twips from the sides
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(Tw(MARGEM), 0, -Tw(MARGEM), -Tw(MARGEM));
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(0x3C, 0x44, 0x4E));
+        g.setColorAt(1, QColor(0x2A, 0x30, 0x3A));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(r, Tw(60), Tw(60));
+    }
+};
+
 } // namespace
 
 // ---- key picture -----------------------------------------------------------------------
@@ -165,14 +187,8 @@ TecladoDesenhado::TecladoDesenhado(QWidget *pai) : QWidget(pai)
     colocaTw(spShift, sobre(m_disp[41].tw, m_disp[41].tw.width() - 2 * MOLDURA_DX, MOLDURA_ALTURA));
 
     // The keypad covers the whole keyboard area.
-    PicNumerico = new QWidget(this);
+    PicNumerico = new FundoNumerico(this);
     PicNumerico->setObjectName(QStringLiteral("PicNumerico"));
-    PicNumerico->setAutoFillBackground(true);
-    {
-        QPalette pal = PicNumerico->palette();
-        pal.setColor(QPalette::Window, QColor(0x3C, 0x44, 0x4E));
-        PicNumerico->setPalette(pal);
-    }
     colocaTw(PicNumerico, QRect(0, 0, AREA_LARGURA, AREA_ALTURA));
     for (const TeclaNumerica &t : tecladoNumerico()) {
         auto *img = new ImagemTecla(QStringLiteral("ImgN_%1").arg(t.vk), PicNumerico);

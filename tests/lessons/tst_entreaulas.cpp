@@ -104,6 +104,8 @@ private slots:
     void textosDasFases_data();
     void textosDasFases();
     void faseSobreAJanelaDeLicao();
+    void centradasNaTela_data();
+    void centradasNaTela();
     void resultadoTabela_data();
     void resultadoTabela();
     void painelPassouTrocaSoOTexto();
@@ -361,6 +363,33 @@ void TstEntreAulas::faseSobreAJanelaDeLicao()
     QCOMPARE(f.Label1->text(), FrmFase::textoFase(2));
 }
 
+// The welcome, the two charts and the result box centre themselves on the screen at
+// their size in twips.
+void TstEntreAulas::centradasNaTela_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("tamanho");
+    QTest::newRow("boas-vindas") << "FrmBemVindo" << 96 << QSize(800, 600);
+    QTest::newRow("posição dos dedos") << "FrmDedos" << 96 << QSize(800, 600);
+    QTest::newRow("dedos e teclas, 120 dpi") << "FrmDedosTec" << 120 << QSize(1000, 750);
+    QTest::newRow("resultado") << "FrmRepetir" << 96 << QSize(479, 286);
+}
+
+void TstEntreAulas::centradasNaTela()
+{
+    QFETCH(QString, janela);
+    QFETCH(int, dpi);
+    QFETCH(QSize, tamanho);
+    AmbienteTeste env;
+    env.s.dpi = dpi;
+    env.s.tela = QRect(0, 0, 1280, 1024);
+    resultado(80, 80);
+    std::unique_ptr<QDialog> j(criaPorNome(janela));
+    QCOMPARE(j->size(), tamanho);
+    QCOMPARE(j->pos(), QPoint((1280 - tamanho.width()) / 2, (1024 - tamanho.height()) / 2));
+}
+
 void TstEntreAulas::resultadoTabela_data()
 {
     QTest::addColumn<qint16>("vel");
@@ -560,6 +589,11 @@ void TstEntreAulas::quadroDedosColoridoPorDedo()
     const QRect r = fundos::teclaNoQuadro(c, tam);
     QVERIFY(!r.isEmpty());
     QCOMPARE(img.pixelColor(r.center()).rgb(), fundos::corDedo(dedo).rgb());
+    // No other key of the chart covers part of this one.
+    for (const QChar outra : QStringLiteral("1234567890QWERTYUIOPASDFGHJKLÇZXCVBNM,.;\r ")) {
+        if (outra != c)
+            QVERIFY2(!r.intersects(fundos::teclaNoQuadro(outra, tam)), qPrintable(QString(outra)));
+    }
     // Fingers of the two hands never share a colour.
     for (int outro = 1; outro <= 8; ++outro)
         if (outro != dedo)

@@ -7,6 +7,7 @@
 #include "lessons/licaolinha.h"
 #include "lessons/tecladodesenhado.h"
 #include "shell/ajuda.h"
+#include "shell/cp1252.h"
 #include "shell/janelas.h"
 #include "shell/twips.h"
 
@@ -94,6 +95,15 @@ private slots:
             QCOMPARE(p->isHidden(), p->objectName() != painel);
         if (painel == QLatin1String("Picture1"))
             QCOMPARE(f.numericoVisivel(), aula > 251);
+
+        // Keys go to the panel shown even before the window is on screen: only the line
+        // lesson moves its position.
+        QVERIFY(!f.isVisible());
+        int c = cp1252::encodeChar(f.licao()->esperado().at(0)) & 0xFF;
+        if (painel != QLatin1String("Picture1"))
+            c = 'a';   // the line lesson of the first load would take it
+        f.Form_KeyPress(c);
+        QCOMPARE(int(G().ColunaAtual), painel == QLatin1String("Picture1") ? 2 : 1);
     }
 
     // A whole line lesson typed into the window, accents by dead keys, followed through
@@ -153,8 +163,40 @@ private slots:
         QCOMPARE(rotulo(f, "Label1_1")->text(), QStringLiteral("Não vemos as coisas como elas são, mas como nós somos."));
         QCOMPARE(rotulo(f, "LbLicao")->text(), QStringLiteral("217"));
         QCOMPARE(rotulo(f, "lbAcertos")->text(), QStringLiteral("0"));
+        QCOMPARE(rotulo(f, "lbTPM")->text(), QStringLiteral("0"));
+        QCOMPARE(rotulo(f, "lbAproveitamento")->text(), QStringLiteral("0"));
         QCOMPARE(rotulo(f, "Label2_4")->text(), QString());
         QVERIFY(!f.Timer1->isActive() || !G().DigitacaoIniciada);
+    }
+
+    // The window paints the engine's colours: the rows right after a load, values below
+    // the minimums in red (rows and cursor too, with the alert colours), the refresh.
+    void coresNaJanela()
+    {
+        Fixture fx(1, 90, 60);
+        G().AlertaLabel = true;
+        Form1 f;
+        f.show();
+        auto cor = [&](const char *nome) { return rotulo(f, nome)->palette().color(QPalette::WindowText); };
+        const QColor verdeClaro(0x00, 0xC0, 0x00), verde(0x00, 0x80, 0x00), vermelho(0xFF, 0x40, 0x11),
+            cinza(0xC0, 0xC0, 0xC0);
+        QCOMPARE(cor("Label2_1"), verdeClaro);
+        QCOMPARE(cor("lbP"), verdeClaro);
+
+        digita(f, QStringLiteral("a"));   // 60 / 0.35 * 1: fast enough, precision 100
+        QCOMPARE(cor("lbTPM"), cinza);
+        QCOMPARE(cor("lbAproveitamento"), cinza);
+        QCOMPARE(cor("Label2_4"), verde);
+        digita(f, QStringLiteral("x"));   // precision 50, below 90
+        QCOMPARE(rotulo(f, "lbAproveitamento")->text(), QStringLiteral("50%"));
+        QCOMPARE(cor("lbAproveitamento"), vermelho);
+        QCOMPARE(cor("Label2_1"), vermelho);
+        QCOMPARE(cor("lbP"), vermelho);
+
+        fx.env.s.avancaMs(60000);         // one hit in a minute: 1, below 60
+        f.Timer1_Timer();
+        QCOMPARE(rotulo(f, "lbTPM")->text(), QStringLiteral("1"));
+        QCOMPARE(cor("lbTPM"), vermelho);
     }
 
     // Keys press and release the drawn keys; Tab is a lesson key, not a focus move.
@@ -241,15 +283,19 @@ private slots:
     {
         QTest::addColumn<bool>("mudaLayout");
         QTest::addColumn<bool>("marca");
-        QTest::newRow("só som") << false << true;
-        QTest::newRow("desliga marcação") << false << false;
-        QTest::newRow("muda para Portugal") << true << true;
+        QTest::addColumn<bool>("semAlerta");
+        QTest::newRow("só som") << false << true << false;
+        QTest::newRow("desliga marcação") << false << false << false;
+        QTest::newRow("desliga cores de alerta") << false << true << true;
+        QTest::newRow("muda para Portugal") << true << true << false;
     }
     void opcoes()
     {
         QFETCH(bool, mudaLayout);
         QFETCH(bool, marca);
+        QFETCH(bool, semAlerta);
         Fixture fx(1);
+        G().AlertaLabel = true;
         registraJanela(QStringLiteral("FrmOpcoes"), [] { return new QDialog; });
         Form1 f;
         f.show();
@@ -262,6 +308,10 @@ private slots:
                 G().TecladoAbnt2 = false;
                 G().TecladoPortugal = true;
             }
+            if (semAlerta) {   // what the options window does to the open lesson
+                G().AlertaLabel = false;
+                executaAcao(QStringLiteral("Form1.AlertaDesligado"));
+            }
         });
         f.ImgBt_Click(3);
         QCOMPARE(fx.env.s.sons.size(), 1);   // the click, before the window
@@ -270,6 +320,11 @@ private slots:
         QCOMPARE(f.TeclaEsperada, mudaLayout ? QStringLiteral("a") : esperado);
         QCOMPARE(f.teclado->Shape3->isHidden(), !marca);
         QCOMPARE(f.teclado->disposicao(), teclado::carregado(teclado::Opcoes::atuais()));
+        // A reloaded lesson starts in the light green of the alert colours.
+        const QColor linhas = mudaLayout ? QColor(0x00, 0xC0, 0x00) : QColor(0x00, 0x80, 0x00);
+        QCOMPARE(rotulo(f, "Label2_1")->palette().color(QPalette::WindowText), linhas);
+        QCOMPARE(rotulo(f, "lbP")->palette().color(QPalette::WindowText),
+                 semAlerta ? QColor(0xFF, 0x80, 0x00) : linhas);
     }
 
     void sairEEsc_data()

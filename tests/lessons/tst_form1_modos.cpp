@@ -3,14 +3,17 @@
 // the test, and the window that follows each end is checked.
 #include "lessons/form1.h"
 #include "lessons/piccrono.h"
+#include "lessons/maos.h"
 #include "lessons/picgame.h"
 
 #include "fixturaaula.h"
 #include "shell/cp1252.h"
 #include "shell/janelas.h"
+#include "shell/twips.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QtTest>
 
@@ -77,34 +80,63 @@ class TstForm1Modos : public QObject {
 
 private slots:
     // Lesson 123 is a fixed timed text of phase 1; typed in time it leads to the
-    // next-lesson window and the game of lesson 124, and the reached lesson is written.
+    // next-lesson window and the game of lesson 124. The reached lesson is written only
+    // on a first pass.
+    void fixoAteOFim_data()
+    {
+        QTest::addColumn<int>("licaoAtual");
+        QTest::addColumn<int>("novaLicaoAtual");
+        QTest::addColumn<int>("gravacoes");
+        QTest::newRow("first pass") << 123 << 124 << 1;
+        QTest::newRow("lesson done again") << 200 << 200 << 0;
+    }
     void fixoAteOFim()
     {
-        Fixture f(123);
+        QFETCH(int, licaoAtual);
+        QFETCH(int, novaLicaoAtual);
+        QFETCH(int, gravacoes);
+        Fixture f(123, qint16(licaoAtual));
+        PicCronoPainel *p = f.crono();
         QCOMPARE(G().ModoAula, QStringLiteral("Crono"));
-        QVERIFY(f.crono()->isVisible());
-        const Cronometrado &m = f.crono()->motor();
+        QVERIFY(p->isVisible());
+        const Cronometrado &m = p->motor();
         QCOMPARE(m.texto, QStringLiteral("1029384756 1029384756"));
-        QCOMPARE(f.crono()->lbfase2->text(), QStringLiteral("1"));
-        QCOMPARE(f.crono()->LBaula2->text(), QStringLiteral("123"));
+        QCOMPARE(p->lbfase2->text(), QStringLiteral("1"));
+        QCOMPARE(p->LBaula2->text(), QStringLiteral("123"));
         QCOMPARE(f.form->TeclaEsperada, QStringLiteral("1"));
-        QVERIFY(!f.crono()->Timer_Crono->isActive());
-        QVERIFY(temCor(f.crono()->Picture7, coresCrono::Ouro));   // line and underline
+        QVERIFY(!p->Timer_Crono->isActive());
+        QCOMPARE(p->LbCrono[0]->texto(), m.texto);
+        QCOMPARE(p->LbCrono[0]->cor(), QColor(0xE0, 0xE0, 0xE0));
+        QCOMPARE(p->Line1->x(), p->LbCrono[0]->x() - Tw(75));
+        QCOMPARE(p->Line1->height(), p->Picture2->height());
+        // the bar under the first character (a pixel of rounding either way)
+        QCOMPARE(p->LbAnder->x(), p->LbCrono[0]->x());
+        QCOMPARE(p->LbAnder->size(), QSize(Tw(240), Tw(45)));
+        QVERIFY(qAbs(p->LbAnder->y() - (p->LbCrono[0]->y() + p->LbCrono[0]->height())) <= 1);
+        QVERIFY(temCor(p->Picture7, coresCrono::Ouro));   // line and underline
 
         QTest::keyClicks(f.form.get(), QStringLiteral("10293"));
-        QVERIFY(f.crono()->Timer_Crono->isActive());
-        QCOMPARE(f.crono()->Timer_Crono->interval(), 1500);   // pace 8: 60 / 8 / 5 s
+        QVERIFY(p->Timer_Crono->isActive());
+        QCOMPARE(p->Timer_Crono->interval(), 1500);   // pace 8: 60 / 8 / 5 s
         QCOMPARE(f.form->TeclaEsperada, QStringLiteral("8"));
-        f.crono()->Timer_Crono_Timer();
+        // the typed part over the text, the bar under the next character, its finger shown
+        QCOMPARE(p->LbCrono[1]->texto(), QStringLiteral("10293"));
+        QCOMPARE(p->LbCrono[1]->pos(), p->LbCrono[0]->pos());
+        QVERIFY(qAbs(p->LbAnder->x() - (p->LbCrono[1]->x() + p->LbCrono[1]->width())) <= 1);
+        QVERIFY(p->maos->dedoVisivel(8));   // right middle finger
+        const int antes = p->Line1->x();
+        p->Timer_Crono_Timer();
+        QCOMPARE(p->Line1->x(), Tw(m.linhaEsq));
+        QVERIFY(p->Line1->x() > antes);
         QTest::keyClicks(f.form.get(), QStringLiteral("84756 1029384756"));
 
         QCOMPARE(f.env.s.janelasAbertas, QStringList{QStringLiteral("FrmProxima")});
-        QCOMPARE(f.gravados, QList<int>{1});
-        QCOMPARE(G().Alunos[1].LicaoAtual, qint16(124));
+        QCOMPARE(f.gravados.size(), gravacoes);
+        QCOMPARE(int(G().Alunos[1].LicaoAtual), novaLicaoAtual);
         QCOMPARE(G().AulaCorrente, qint16(124));
-        QVERIFY(!f.crono()->Timer_Crono->isActive());
+        QVERIFY(!p->Timer_Crono->isActive());
         QVERIFY(f.jogo()->isVisible());
-        QVERIFY(!f.crono()->isVisible());
+        QVERIFY(!p->isVisible());
         QCOMPARE(G().ModoAula, QStringLiteral("Exercício"));
     }
 
@@ -117,6 +149,8 @@ private slots:
         QTest::keyClicks(f.form.get(), QStringLiteral("1x"));
         QCOMPARE(m.PiscaErro, qint16(4));
         QVERIFY(f.env.s.sons.last().endsWith(QStringLiteral("click2.wav")));
+        QCOMPARE(f.crono()->Line1->cor(), coresCrono::Vermelho);
+        QCOMPARE(f.crono()->Line1->width(), Tw(50));
         for (int i = 0; i < 2000 && !f.abriu(QStringLiteral("FrmRepetir2")); ++i) {
             if (i == 1)
                 QTest::keyClicks(f.form.get(), QStringLiteral("y"));
@@ -128,6 +162,9 @@ private slots:
         QCOMPARE(m.PosCrono, qint16(1));
         QCOMPARE(m.corLinha, coresCrono::Ouro);
         QCOMPARE(m.linhaLarg, 15);
+        QCOMPARE(f.crono()->Line1->cor(), coresCrono::Ouro);
+        QCOMPARE(f.crono()->Line1->width(), qMax(1, Tw(15)));
+        QCOMPARE(f.crono()->LbCrono[1]->texto(), QString());
         QVERIFY(!f.crono()->Timer_Crono->isActive());
         QVERIFY(f.crono()->isVisible());
     }
@@ -159,6 +196,7 @@ private slots:
                 f.crono()->TimerCronoT_Timer();
                 QVERIFY(m.tiraEsq + m.anderEsq <= W / 8 * 7 + 0.01);
             }
+            QCOMPARE(f.crono()->Picture2->x(), Tw(m.tiraEsq));   // the strip carries the text
             menorEsq = qMin(menorEsq, m.tiraEsq);
         }
         QVERIFY(menorEsq < -W);   // the strip went well past its own viewport
@@ -179,7 +217,10 @@ private slots:
         QVERIFY(p->isVisible());
         QCOMPARE(p->lbe[0]->text(), QStringLiteral("FASE 1      Lição  126"));
         QCOMPARE(p->lbe[1]->text(), p->lbe[0]->text());
+        QCOMPARE(p->lbe[1]->pos() - p->lbe[0]->pos(), QPoint(-Tw(15), Tw(30)));
+        QVERIFY(!f.form->numericoVisivel());
         QVERIFY(p->ImgMoldura->isVisible());
+        QCOMPARE(p->ImgMoldura->desenho(), m.desenhoMoldura);
         QVERIFY(!p->lbPalavra[1]->isVisible());
         QCOMPARE(p->lbPalavra[0]->texto(), m.PalavraAtual);
         QCOMPARE(p->lbPalavra[2]->pos() - p->lbPalavra[0]->pos(), QPoint(2, 2));   // 30 twips at 96 dpi
@@ -191,6 +232,8 @@ private slots:
         p->Timer_G_Timer();
         p->Timer_G_Timer();
         QVERIFY(p->Image4->isVisible());   // two ticks against a progress of 1
+        QCOMPARE(p->Image2->width(), Tw(7350 / (60 / 2.0)));
+        QCOMPARE(p->Image4->geometry(), p->Image2->geometry());
         const int antes = p->Image3->x();
         for (int i = 0; i < 58; ++i) {
             f.tecla(m.PalavraAtual.at(0).toLower());
@@ -261,6 +304,7 @@ private slots:
         Fixture f(280);
         PicGamePainel *p = f.jogo();
         const Exercicio &m = p->motor();
+        QVERIFY(f.form->numericoVisivel());   // a game of phase 4 keeps the keypad
         for (int i = 0; i < 200 && f.sobre == 0; ++i) {
             if (m.emPausa)
                 p->TimerPausa_Timer();
@@ -276,6 +320,25 @@ private slots:
         f.tecla(m.PalavraAtual.at(m.PosPalavra - 1));
         QCOMPARE(f.sobre, 2);
         QCOMPARE(f.env.s.mensagens.size(), 2);
+    }
+
+    // The frames behind a single character are three different pictures.
+    void molduras()
+    {
+        QList<QImage> quadros;
+        for (int d = 1; d <= 3; ++d) {
+            QImage img(120, 120, QImage::Format_ARGB32);
+            img.fill(Qt::transparent);
+            QPainter pintor(&img);
+            MolduraItem::desenha(pintor, QRectF(img.rect()), d);
+            pintor.end();
+            QImage vazio(img.size(), img.format());
+            vazio.fill(Qt::transparent);
+            QVERIFY(img != vazio);
+            for (const QImage &q : quadros)
+                QVERIFY(img != q);
+            quadros.append(img);
+        }
     }
 
     // Leaving a scrolling lesson for a fixed one stops the scroll: the fixed text stays.

@@ -120,8 +120,10 @@ private slots:
     void licaoInteira()
     {
         Fixture f(1, 1);
+        G().VelocidadeObtida = 321;   // the last lesson's speed: not shown after the load
         f.carrega(QStringLiteral("  as df  "));
         const Globais &g = G();
+        QCOMPARE(f.licao.textoTPM, QStringLiteral("0"));
         QCOMPARE(f.licao.modelo, QStringLiteral("as df") + CR);
         QCOMPARE(f.marcados, QStringList{QStringLiteral("a")});
         QCOMPARE(f.timer, QList<bool>{true});
@@ -152,9 +154,11 @@ private slots:
         QCOMPARE(f.licao.digita(enter), LicaoLinha::Tecla::Acerto);
         QVERIFY(f.licao.completa());
         QCOMPARE(g.VelocidadeObtida, qint16(227));
+        QCOMPARE(f.licao.textoTPM, QStringLiteral("227"));
         QCOMPARE(f.licao.corTPM, coresLicao::Normal);
         QCOMPARE(f.licao.corAproveitamento, coresLicao::Normal);
         QCOMPARE(f.marcados.join(QString()), linha.repeated(4));
+        QCOMPARE(f.marcados.last(), QString());   // past the last row: every highlight off
         QCOMPARE(f.timer, (QList<bool>{true, true}));
 
         // Keys after the end are ignored.
@@ -162,7 +166,7 @@ private slots:
         QCOMPARE(f.licao.digita(a), LicaoLinha::Tecla::Ignorada);
         QCOMPARE(g.Toques, 25);
 
-        QCOMPARE(f.licao.verifica(), Seguinte::Janela);
+        QCOMPARE(f.licao.verifica(G().PrecisaoObtida), Seguinte::Janela);
         QVERIFY(f.licao.ultimoPassou);
         QCOMPARE(f.timer.last(), false);
         QCOMPARE(g.AulaCorrente, qint16(2));
@@ -189,7 +193,7 @@ private slots:
         QCOMPARE(f.licao.corTPM, coresLicao::Vermelho);
         QCOMPARE(f.licao.corDigitado, coresLicao::Vermelho);
         QCOMPARE(f.licao.corCursor, coresLicao::Vermelho);
-        QCOMPARE(f.licao.verifica(), Seguinte::Janela);   // not complete, but judged: a fail
+        QCOMPARE(f.licao.verifica(G().PrecisaoObtida), Seguinte::Janela);   // not complete, but judged: a fail
         QVERIFY(!f.licao.ultimoPassou);
         QCOMPARE(G().AulaCorrente, qint16(1));
         QVERIFY(f.gravados.isEmpty());
@@ -212,6 +216,7 @@ private slots:
         f.env.s.avancaMs(1750);               // 28990.0: 60 / 3 * 4
         f.licao.tick();
         QCOMPARE(G().VelocidadeObtida, qint16(80));
+        QCOMPARE(f.licao.textoTPM, QStringLiteral("80"));
         QCOMPARE(f.licao.corTPM, coresLicao::Normal);
         f.env.s.avancaMs(9000);               // 60 / 12 * 4 = 20, below 30
         f.licao.tick();
@@ -350,7 +355,7 @@ private slots:
         f.gravaOk = gravaOk;
         G().PrecisaoObtida = qint16(precisao);
         G().VelocidadeObtida = qint16(velocidade);
-        QCOMPARE(int(f.licao.verifica()), seguinte);
+        QCOMPARE(int(f.licao.verifica(G().PrecisaoObtida)), seguinte);
         QCOMPARE(int(G().AulaCorrente), aulaDepois);
         QCOMPARE(int(G().Alunos[1].LicaoAtual), guardadaDepois);
         QCOMPARE(f.gravados.size(), gravacoes);
