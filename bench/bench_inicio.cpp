@@ -1,9 +1,10 @@
 // Start screen benchmark: the search box narrowing a register of 32,767 students, one
 // typed letter at a time (goal: under 16 ms a keystroke).
 //   bench_inicio                 prints the medians and the worst keystroke
-//   bench_inicio --captura F.png [P.png S.png]
+//   bench_inicio --captura F.png [P.png S.png V.png]
 //                                saves a picture of the start screen with a few students
-//                                (and of the profile window and the password prompt)
+//                                (and of the profile window, the password prompt and the
+//                                start screen over an empty register)
 #include "lessons/fundos.h"
 #include "register/frminicio.h"
 #include "register/frmnovoaluno.h"
@@ -94,6 +95,12 @@ int captura(const QStringList &arquivos)
     if (arquivos.size() > 2) {
         FrmSenha senha;
         ok = salva(&senha, arquivos.value(2)) && ok;
+    }
+    if (arquivos.size() > 3) {
+        f.reset();
+        AmbienteTeste vazio;
+        auto v = abre(vazio, {});
+        ok = salva(v.get(), arquivos.value(3)) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include "shell/texto.h"
 #include "shell/twips.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -262,20 +263,18 @@ void FrmInicio::montaJanela()
     connect(Image6, &QAbstractButton::clicked, this, &FrmInicio::Image6_Click);
     connect(Image10, &QAbstractButton::clicked, this, &FrmInicio::Image10_Click);
 
-    PicListvazio = new Figura(this);
+    PicListvazio = new QuadroDesenhado(&listaVazia, this);
     PicListvazio->setObjectName(QStringLiteral("PicListvazio"));
     PicListvazio->setGeometry(tw(InicioPicListvazio));
-    PicListvazio->setImagem(listaVazia(PicListvazio->size()));
     const Botao &b2 = botaoListaVazia();
     Image2 = new AreaClique(b2.nome, b2.texto, PicListvazio);
     Image2->setGeometry(tw(b2.tw));
     connect(Image2, &QAbstractButton::clicked, this, &FrmInicio::Image2_Click);
     PicListvazio->hide();
 
-    PicEspere = new Figura(this);
+    PicEspere = new QuadroDesenhado(&espere, this);
     PicEspere->setObjectName(QStringLiteral("PicEspere"));
     PicEspere->setGeometry(tw(InicioPicEspere));
-    PicEspere->setImagem(espere(PicEspere->size()));
     Label2 = new QLabel(QStringLiteral("Por favor aguarde um momento..."), PicEspere);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(PicEspere->rect());
@@ -944,6 +943,13 @@ bool FrmInicio::eventFilter(QObject *obj, QEvent *ev)
     if (obj == Text1 && ev->type() == QEvent::FocusIn)
         Text1_GotFocus();
     return JanelaDesenhada::eventFilter(obj, ev);
+}
+
+void FrmInicio::closeEvent(QCloseEvent *ev)
+{
+    // The start screen lives as long as the program, which ends from its menu: a close
+    // asked by the window manager would leave the bare backdrop over the whole screen.
+    ev->ignore();
 }
 
 void FrmInicio::showEvent(QShowEvent *ev)

@@ -11,7 +11,6 @@
 class QLabel;
 class QLineEdit;
 class AreaClique;
-class Figura;
 
 // A list box with the event rules the start screen relies on: a change of the selected
 // entry, by the user or the program, reports clique(); setting the entry already
@@ -56,7 +55,7 @@ public:
     // ---- controls ---------------------------------------------------------------------
     QLabel *Image1 = nullptr;          // optional logo
     QLabel *Label3 = nullptr;          // version
-    Figura *PicEspere = nullptr;       // wait panel
+    QuadroDesenhado *PicEspere = nullptr;     // wait panel
     QLabel *Label2 = nullptr;          // its text
     QLineEdit *Text1 = nullptr;        // search box
     ListaAlunos *List1 = nullptr;      // visible list
@@ -65,7 +64,7 @@ public:
     QLabel *LbPainelPerfil = nullptr;
     QLabel *LBPainelAula = nullptr;
     QLabel *LbPainelTeclado = nullptr;
-    Figura *PicListvazio = nullptr;    // empty-register panel
+    QuadroDesenhado *PicListvazio = nullptr;  // empty-register panel
     AreaClique *Image2 = nullptr;      // "Clique aqui para cadastrar" on PicListvazio
     AreaClique *Image10 = nullptr;     // refresh
     AreaClique *Image7[8] = {};        // menu, indexes 1..7
@@ -121,6 +120,7 @@ protected:
     bool previaTecla(QObject *controle, QKeyEvent *ev) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void showEvent(QShowEvent *ev) override;
+    void closeEvent(QCloseEvent *ev) override;
 
 private:
     void Form_Load();

@@ -171,7 +171,7 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
     ImgPerfil = new Figura(this);
     ImgPerfil->setObjectName(QStringLiteral("ImgPerfil"));
     ImgPerfil->setGeometry(tw(fundosregistro::NovoAlunoFaixa));
-    ImgPerfil->setImagem(fundosregistro::bannerPerfil(ImgPerfil->size()));
+    ImgPerfil->setImagem(fundosregistro::imagem(&fundosregistro::bannerPerfil, ImgPerfil->size()));
     ImgPerfil->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImgPerfil->hide();
 

@@ -21,25 +21,23 @@ const QColor kTinta(0x1A, 0x2B, 0x48);
 const QColor kVerde(0x2E, 0x9E, 0x3F);
 const QColor kVermelho(0xC8, 0x32, 0x2B);
 
-// A picture of the given size whose painter works in twips of a larguraTw x alturaTw design.
-class Tela {
+// Sets a painter to work in twips of a larguraTw x alturaTw design drawn over a surface of
+// the given pixel size, for as long as it lives.
+class Escala {
 public:
-    Tela(QSize tamanho, double larguraTw, double alturaTw)
-        : img(tamanho.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied), p()
+    Escala(QPainter &p, QSize tamanho, double larguraTw, double alturaTw) : m_p(p)
     {
-        img.fill(Qt::white);
-        p.begin(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(img.width() / larguraTw, img.height() / alturaTw);
+        m_p.save();
+        m_p.setRenderHint(QPainter::Antialiasing);
+        m_p.setRenderHint(QPainter::TextAntialiasing);
+        m_p.scale(qMax(1, tamanho.width()) / larguraTw, qMax(1, tamanho.height()) / alturaTw);
     }
-    QImage fim()
-    {
-        p.end();
-        return img;
-    }
-    QImage img;
-    QPainter p;
+    ~Escala() { m_p.restore(); }
+    Escala(const Escala &) = delete;
+    Escala &operator=(const Escala &) = delete;
+
+private:
+    QPainter &m_p;
 };
 
 // A font of the given points for a painter in twips (20 twips a point).
@@ -252,10 +250,9 @@ const QList<Botao> &botoesSenha()
     return lista;
 }
 
-QImage inicio(QSize tamanho)
+void inicio(QPainter &p, QSize tamanho)
 {
-    Tela t(tamanho, InicioLarguraTw, InicioAlturaTw);
-    QPainter &p = t.p;
+    const Escala e(p, tamanho, InicioLarguraTw, InicioAlturaTw);
     const double W = InicioLarguraTw, H = InicioAlturaTw;
     degrade(p, QRectF(0, 0, W, H), QColor(0xF3, 0xF7, 0xFD), QColor(0xD5, 0xE2, 0xF3));
 
@@ -326,14 +323,12 @@ QImage inicio(QSize tamanho)
     degrade(p, QRectF(0, 8460, W, H - 8460), QColor(0xC3, 0xD4, 0xEC), QColor(0xA9, 0xC0, 0xE0));
     escreve(p, QRectF(1500, 8460, 10000, H - 8460), QStringLiteral("Use sempre os dedos corretos e não olhe para o teclado."),
             9, kTinta, Qt::AlignRight | Qt::AlignVCenter, false);
-    return t.fim();
 }
 
-QImage listaVazia(QSize tamanho)
+void listaVazia(QPainter &p, QSize tamanho)
 {
     const QRectF r(0, 0, InicioPicListvazio.width(), InicioPicListvazio.height());
-    Tela t(tamanho, r.width(), r.height());
-    QPainter &p = t.p;
+    const Escala e(p, tamanho, r.width(), r.height());
     p.fillRect(r, kAzulClaro);
     p.setPen(QPen(QColor(0xA9, 0xC0, 0xE0), 30));
     p.setBrush(Qt::NoBrush);
@@ -345,25 +340,21 @@ QImage listaVazia(QSize tamanho)
     escreve(p, QRectF(300, 2800, r.width() - 600, 1200),
             QStringLiteral("Cadastre o primeiro aluno para começar o curso de digitação."), 9, kTinta,
             Qt::AlignHCenter | Qt::AlignTop, false);
-    return t.fim();
 }
 
-QImage espere(QSize tamanho)
+void espere(QPainter &p, QSize tamanho)
 {
     const QRectF r(0, 0, InicioPicEspere.width(), InicioPicEspere.height());
-    Tela t(tamanho, r.width(), r.height());
-    QPainter &p = t.p;
+    const Escala e(p, tamanho, r.width(), r.height());
     degrade(p, r, QColor(0xFF, 0xF8, 0xDC), QColor(0xF6, 0xE3, 0xA6));
     p.setPen(QPen(QColor(0xB8, 0x94, 0x2A), 30));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(15, 15, -15, -15));
-    return t.fim();
 }
 
-QImage novoAluno(QSize tamanho)
+void novoAluno(QPainter &p, QSize tamanho)
 {
-    Tela t(tamanho, NovoAlunoLarguraTw, NovoAlunoAlturaTw);
-    QPainter &p = t.p;
+    const Escala e(p, tamanho, NovoAlunoLarguraTw, NovoAlunoAlturaTw);
     janelaPequena(p, QRectF(0, 0, NovoAlunoLarguraTw, NovoAlunoAlturaTw), NovoAlunoFaixa,
                   QStringLiteral("CADASTRO DE ALUNO"));
 
@@ -373,41 +364,63 @@ QImage novoAluno(QSize tamanho)
     p.setPen(QPen(QColor(0x8F, 0xAB, 0xD4), 20));
     p.setBrush(QColor(255, 255, 255, 150));
     p.drawRoundedRect(QRectF(390, 2460, 6420, 2820), 100, 100);
-    escreve(p, QRectF(450, 2190, 4000, 240), QStringLiteral("Metas para passar de lição"), 8, kAzul,
-            Qt::AlignLeft | Qt::AlignVCenter);
+    // The frame's caption is a tag on its top edge, clear of the password box above and
+    // of the first caption inside.
+    const QString metas = QStringLiteral("Metas para passar de lição");
+    const double largMetas = QFontMetricsF(fonte(8)).horizontalAdvance(metas) + 240;
+    const QRectF etiqueta(600, 2385, largMetas, 175);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAzul);
+    p.drawRoundedRect(etiqueta, 90, 90);
+    escreve(p, etiqueta, metas, 8, Qt::white, Qt::AlignCenter);
     for (const Botao &b : botoesNovoAluno())
         botaoFace(p, b.tw, b.texto, b.nome == QLatin1String("Image9") ? kVerde : QColor(0x7A, 0x86, 0x99));
-    return t.fim();
 }
 
-QImage bannerPerfil(QSize tamanho)
+void bannerPerfil(QPainter &p, QSize tamanho)
 {
-    Tela t(tamanho, NovoAlunoFaixa.width(), NovoAlunoFaixa.height());
-    degrade(t.p, QRectF(NovoAlunoFaixa), QColor(0x2E, 0x8A, 0x4A), QColor(0x12, 0x4E, 0x28));
-    escreve(t.p, QRectF(NovoAlunoFaixa), QStringLiteral("PERFIL DO ALUNO"), 12, Qt::white, Qt::AlignCenter);
-    return t.fim();
+    const Escala e(p, tamanho, NovoAlunoFaixa.width(), NovoAlunoFaixa.height());
+    degrade(p, QRectF(NovoAlunoFaixa), QColor(0x2E, 0x8A, 0x4A), QColor(0x12, 0x4E, 0x28));
+    escreve(p, QRectF(NovoAlunoFaixa), QStringLiteral("PERFIL DO ALUNO"), 12, Qt::white, Qt::AlignCenter);
 }
 
-QImage senha(QSize tamanho)
+void senha(QPainter &p, QSize tamanho)
 {
-    Tela t(tamanho, SenhaLarguraTw, SenhaAlturaTw);
-    QPainter &p = t.p;
+    const Escala e(p, tamanho, SenhaLarguraTw, SenhaAlturaTw);
     janelaPequena(p, QRectF(0, 0, SenhaLarguraTw, SenhaAlturaTw), SenhaFaixa, QStringLiteral("SENHA"));
     iconeChave(p, 240, 1290, 300);
     escreve(p, QRectF(600, 960, 3600, 300), QStringLiteral("Digite a senha:"), 9, kTinta);
     for (const Botao &b : botoesSenha())
         botaoFace(p, b.tw, b.texto, kVerde);
-    return t.fim();
+}
+
+QImage imagem(Desenho desenho, QSize tamanho)
+{
+    QImage img(tamanho.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    desenho(p, img.size());
+    return img;
 }
 
 } // namespace fundosregistro
+
+QuadroDesenhado::QuadroDesenhado(fundosregistro::Desenho desenho, QWidget *pai) : QWidget(pai), m_desenho(desenho)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QuadroDesenhado::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    m_desenho(p, size());
+}
 
 JanelaDesenhada::JanelaDesenhada(Desenho desenho, double larguraTw, double alturaTw, QWidget *pai)
     : QDialog(pai, Qt::Dialog | Qt::FramelessWindowHint), m_desenho(desenho)
 {
     setWindowTitle(QString::fromLatin1(TITULO_APLICACAO));
     setFixedSize(Tw(larguraTw), Tw(alturaTw));
-    m_fundo = m_desenho(size());
 }
 
 void JanelaDesenhada::observaTeclas(QWidget *controle) { controle->installEventFilter(this); }
@@ -427,8 +440,8 @@ void JanelaDesenhada::keyPressEvent(QKeyEvent *ev)
 
 void JanelaDesenhada::paintEvent(QPaintEvent *)
 {
+    // Drawn at each paint, within the region to repaint: keeping the whole picture would
+    // hold a window-sized image for as long as the window is open.
     QPainter p(this);
-    if (m_fundo.size() != size())
-        m_fundo = m_desenho(size());
-    p.drawImage(rect(), m_fundo);
+    m_desenho(p, size());
 }

@@ -4,11 +4,14 @@
 // to the pixel size asked for, so the painted captions sit under the click areas that
 // the windows place at the same twips.
 #include <QDialog>
+#include <QWidget>
 #include <QImage>
 #include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+class QPainter;
 
 namespace fundosregistro {
 
@@ -53,14 +56,31 @@ const QList<Botao> &botoesSenha();
 inline constexpr QRect SenhaText1{600, 1260, 2400, 375};
 inline constexpr QRect SenhaFaixa{0, 0, 4800, 540};
 
-QImage inicio(QSize tamanho);         // menu bar, list heading, panel, painted buttons
-QImage listaVazia(QSize tamanho);     // "Não há usuário cadastrado" with its button
-QImage espere(QSize tamanho);         // ground of the wait panel
-QImage novoAluno(QSize tamanho);      // title, box captions, targets frame, Cancel and OK
-QImage bannerPerfil(QSize tamanho);   // title banner of the profile mode
-QImage senha(QSize tamanho);          // title, box caption and OK
+// Each picture is drawn with a painter onto a surface of the given pixel size.
+using Desenho = void (*)(QPainter &, QSize);
+void inicio(QPainter &p, QSize tamanho);        // menu bar, list heading, panel, painted buttons
+void listaVazia(QPainter &p, QSize tamanho);    // "Não há usuário cadastrado" with its button
+void espere(QPainter &p, QSize tamanho);        // ground of the wait panel
+void novoAluno(QPainter &p, QSize tamanho);     // title, box captions, targets frame, Cancel and OK
+void bannerPerfil(QPainter &p, QSize tamanho);  // title banner of the profile mode
+void senha(QPainter &p, QSize tamanho);         // title, box caption and OK
+// A picture drawn into an image of the given size.
+QImage imagem(Desenho desenho, QSize tamanho);
 
 } // namespace fundosregistro
+
+// A panel whose picture is drawn by `desenho` at its size at each paint.
+class QuadroDesenhado : public QWidget {
+    Q_OBJECT
+public:
+    QuadroDesenhado(fundosregistro::Desenho desenho, QWidget *pai);
+
+protected:
+    void paintEvent(QPaintEvent *ev) override;
+
+private:
+    fundosregistro::Desenho m_desenho;
+};
 
 // Base of the register's borderless windows: its picture, drawn by `desenho` at the
 // window's size, fills it; the window sees the keys of the controls it watches (and its
@@ -68,7 +88,7 @@ QImage senha(QSize tamanho);          // title, box caption and OK
 class JanelaDesenhada : public QDialog {
     Q_OBJECT
 public:
-    using Desenho = QImage (*)(QSize);
+    using Desenho = fundosregistro::Desenho;
     JanelaDesenhada(Desenho desenho, double larguraTw, double alturaTw, QWidget *pai = nullptr);
 
 protected:
@@ -82,5 +102,4 @@ protected:
 
 private:
     Desenho m_desenho;
-    QImage m_fundo;
 };

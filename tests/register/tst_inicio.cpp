@@ -5,6 +5,7 @@
 #include "register/acesso.h"
 #include "register/frmnovoaluno.h"
 #include "register/frmsenha.h"
+#include "shell/ajuda.h"
 #include "shell/codifica.h"
 #include "shell/janelas.h"
 
@@ -59,6 +60,7 @@ private slots:
     void painel_data();
     void painel();
     void atualizarListaMostraNovos();
+    void cargaMostraOLogo();
 
     void procuraBancoVazioCriaNaPastaFixa();
     void procuraSemPastaFixaUsaDocumentos();
@@ -71,6 +73,8 @@ private slots:
 
     void regraDeAcesso_data();
     void regraDeAcesso();
+    void guardasDoMenu_data();
+    void guardasDoMenu();
     void excluirComSenhaAdministrador();
     void promptDeSenha();
     void menuEsperaACarga();
@@ -78,6 +82,7 @@ private slots:
     void excluirFalhaNaGravacao();
     void cadastrarComAdministradorOfereceMais();
 
+    void entrarAlunoExcluidoEmOutroComputador_data();
     void entrarAlunoExcluidoEmOutroComputador();
     void entrarLicaoAvancadaEmOutroComputador();
     void entrarAlunoNovoMostraBoasVindas();
@@ -224,6 +229,17 @@ void TstInicio::atualizarListaMostraNovos()
     QCOMPARE(f.Text1->text(), QStringLiteral("Bia"));
     QCOMPARE(G().AlunoAtual, 1);
     QVERIFY(f.Image10->isEnabled());
+}
+
+void TstInicio::cargaMostraOLogo()
+{
+    TelaInicio t;
+    QVERIFY(FrmInicio().Image1->pixmap().isNull());  // no logo: the place stays empty
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(t.env.caminho(QStringLiteral("logo.jpg")), "JPG"));
+    FrmInicio &f = t.abre({});
+    QCOMPARE(f.Image1->pixmap().size(), QSize(60, 20));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -423,6 +439,72 @@ void TstInicio::regraDeAcesso()
     QCOMPARE(int(SenhaDaAcao(chave, &a)), pedida);
 }
 
+void TstInicio::guardasDoMenu_data()
+{
+    QTest::addColumn<QString>("botao");    // objectName of the button clicked
+    QTest::addColumn<QString>("livre");    // the one restriction cleared ("" = all set)
+    QTest::addColumn<QString>("senha");    // typed into the prompt
+    QTest::addColumn<QString>("modo");     // the prompt's mode caption; "" = no prompt
+    QTest::addColumn<QString>("janela");   // the window opened next; "" = none
+    const QString adm = QStringLiteral("Administrador"), alu = QStringLiteral("Usuário ou Admin");
+    QTest::newRow("maintenance restricted: the administrator")
+        << "Image6" << "" << "mestre" << adm << "FrmManutCadastro";
+    QTest::newRow("maintenance restricted: his own password refused") << "Image6" << "" << "gato" << adm << "";
+    QTest::newRow("maintenance free: nothing asked") << "Image6" << "SMOP3" << "" << "" << "FrmManutCadastro";
+    QTest::newRow("maintenance: another key freed") << "Image6" << "SMOP4" << "mestre" << adm << "FrmManutCadastro";
+    QTest::newRow("profile restricted: the administrator") << "Image7_6" << "" << "mestre" << adm << "FrmNovoAluno";
+    QTest::newRow("profile free: his own password") << "Image7_6" << "SMOP4" << "gato" << alu << "FrmNovoAluno";
+    QTest::newRow("profile free: the administrator in his place")
+        << "Image7_6" << "SMOP4" << "mestre" << alu << "FrmNovoAluno";
+    QTest::newRow("add restricted: the administrator") << "Image7_1" << "" << "mestre" << adm << "FrmNovoAluno";
+    QTest::newRow("add free: nothing asked") << "Image7_1" << "SMOP1" << "" << "" << "FrmNovoAluno";
+    QTest::newRow("his password button: no restriction applies") << "Image4" << "" << "gato" << alu << "FrmSenhaUser";
+    QTest::newRow("his password button: wrong password") << "Image4" << "" << "rato" << alu << "";
+    QTest::newRow("options: never guarded") << "Image7_2" << "" << "" << "" << "FrmOpcoes";
+    QTest::newRow("Entrar: his own password") << "Image7_7" << "" << "gato" << alu << "FrmDedos";
+    QTest::newRow("Entrar: wrong password") << "Image7_7" << "" << "rato" << alu << "";
+}
+
+void TstInicio::guardasDoMenu()
+{
+    QFETCH(QString, botao);
+    QFETCH(QString, livre);
+    QFETCH(QString, senha);
+    QFETCH(QString, modo);
+    QFETCH(QString, janela);
+    // Stand-ins for the windows other parts of the program register by name.
+    QStringList porNome;
+    TelaInicio t;
+    for (const char *n : {"FrmManutCadastro", "FrmSenhaUser", "FrmOpcoes"}) {
+        const QString nome = QLatin1String(n);
+        registraJanela(nome, [nome, &porNome] {
+            porNome << nome;
+            return new QDialog;
+        });
+    }
+    defineSenhaAdmin(QStringLiteral("mestre"));
+    if (!livre.isEmpty())
+        liberaRestricao(qPrintable(livre));
+    FrmInicio &f = t.abre({linhaAluno(QStringLiteral("1"), QStringLiteral("Ana"), 4, 130, 95,
+                                      CodificaTexto(QStringLiteral("gato"), false))});
+    QStringList modos;
+    if (!modo.isEmpty())
+        t.env.s.acoesJanela.enqueue(digitaSenha(senha, &modos));
+    f.findChild<QAbstractButton *>(botao)->click();
+
+    QStringList abertas = t.env.s.janelasAbertas;
+    for (QString &j : abertas)
+        if (j == QLatin1String("QDialog"))
+            j = porNome.takeFirst();
+    QCOMPARE(modos, modo.isEmpty() ? QStringList() : QStringList{modo});
+    const int depois = modo.isEmpty() ? 0 : 1;
+    QCOMPARE(abertas.value(0), modo.isEmpty() ? janela : QStringLiteral("FrmSenha"));
+    if (janela.isEmpty())
+        QCOMPARE(abertas.size(), depois);
+    else
+        QCOMPARE(abertas.value(depois), janela);
+}
+
 void TstInicio::excluirComSenhaAdministrador()
 {
     TelaInicio t;
@@ -502,13 +584,24 @@ void TstInicio::menuEsperaACarga()
 {
     TelaInicio t;
     FrmInicio &f = t.abre({linhaAluno(QStringLiteral("1"), QStringLiteral("Ana"))});
+    G().SomAtivo = true;
     f.ListaPronta = false;
     f.Image7[4]->click();
+    f.Image7[3]->click();
     f.Image6->click();
     QTest::keyClick(f.Text1, Qt::Key_Return);
     QCOMPARE(t.env.s.codigoSaida, -1);
     QVERIFY(t.env.s.janelasAbertas.isEmpty());
+    QVERIFY(t.env.s.documentosAbertos.isEmpty());
     f.ListaPronta = true;
+    f.Image7[3]->click();  // help: the click, then the help document
+    QCOMPARE(t.env.s.documentosAbertos, QStringList{ArquivoAjuda()});
+    QVERIFY(t.env.s.sons.last().endsWith(QStringLiteral("click2.wav")));
+    // The window manager's close leaves the start screen open: only the menu ends the program.
+    f.show();
+    QVERIFY(!f.close());
+    QVERIFY(f.isVisible());
+    QCOMPARE(t.env.s.codigoSaida, -1);
     f.Image9->click();  // "Sair" beside the panel is the same action
     QCOMPARE(t.env.s.codigoSaida, 0);
 }
@@ -536,6 +629,8 @@ void TstInicio::excluirFalhaNaGravacao()
     digita(f.Text1, QStringLiteral("\b"));  // nobody selected
     f.Image7[5]->click();
     QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Selecione primeiro na lista o nome de usuário que deseja excluir"));
+    f.Image7[6]->click();
+    QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Selecione primeiro na lista o nome de usuário"));
     f.Image4->click();
     QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Selecione primeiro na lista o nome de usuário"));
 
@@ -589,15 +684,36 @@ void TstInicio::cadastrarComAdministradorOfereceMais()
 // ---------------------------------------------------------------------------------------
 // "Entrar" and the lesson jump.
 
+void TstInicio::entrarAlunoExcluidoEmOutroComputador_data()
+{
+    QTest::addColumn<QString>("linhaAna");   // Ana's line as another computer left it; "" = gone
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QStringList>("lista");  // the list afterwards
+    const QString foi = QStringLiteral("O aluno selecionado nao consta mais no cadastro");
+    QTest::newRow("marked deleted") << "1=Excluir" << foi << QStringList{QStringLiteral("Rui")};
+    QTest::newRow("line gone") << "" << foi << QStringList{QStringLiteral("Rui")};
+    // Nobody enters with half-read pass marks; the load would report the line the same way.
+    QTest::newRow("a number that is not one") << "1=Ana(*)x(*)130(*)95(*)" << QStringLiteral("Erro número K13")
+                                              << QStringList{QStringLiteral("Ana"), QStringLiteral("Rui")};
+}
+
 void TstInicio::entrarAlunoExcluidoEmOutroComputador()
 {
+    QFETCH(QString, linhaAna);
+    QFETCH(QString, mensagem);
+    QFETCH(QStringList, lista);
     TelaInicio t;
-    FrmInicio &f = t.abre({linhaAluno(QStringLiteral("1"), QStringLiteral("Ana")), linhaAluno(QStringLiteral("2"), QStringLiteral("Rui"))});
-    t.grava({QStringLiteral("1=Excluir"), linhaAluno(QStringLiteral("2"), QStringLiteral("Rui"))});
+    FrmInicio &f = t.abre({linhaAluno(QStringLiteral("1"), QStringLiteral("Ana"), 7), linhaAluno(QStringLiteral("2"), QStringLiteral("Rui"))});
+    QStringList outro{linhaAluno(QStringLiteral("2"), QStringLiteral("Rui"))};
+    if (!linhaAna.isEmpty())
+        outro.prepend(linhaAna);
+    t.grava(outro);
     f.Image7[7]->click();
-    QCOMPARE(t.mensagens(), QStringList{QStringLiteral("O aluno selecionado nao consta mais no cadastro")});
-    QCOMPARE(itensDe(f.List1), QStringList{QStringLiteral("Rui")});
+    QCOMPARE(t.mensagens(), QStringList{mensagem});
+    QCOMPARE(itensDe(f.List1), lista);
     QVERIFY(t.env.s.janelasAbertas.isEmpty());
+    if (lista.size() == 2)
+        QCOMPARE(G().Alunos[1].LicaoAtual, qint16(7));
 }
 
 void TstInicio::entrarLicaoAvancadaEmOutroComputador()
