@@ -11,12 +11,12 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
@@ -127,11 +127,14 @@ void ServicosQt::tocarWav(const QString &arquivo)
         QApplication::beep();
         return;
     }
-    if (!m_som)
-        m_som = new QSoundEffect(qApp);
-    m_som->stop();
-    m_som->setSource(QUrl::fromLocalFile(arquivo));
-    m_som->play();
+    // The player lives in a module beside the executable, loaded on the first sound.
+    using Toca = void (*)(const char16_t *, int);
+    static const Toca toca = reinterpret_cast<Toca>(
+        QLibrary::resolve(QCoreApplication::applicationDirPath() + QStringLiteral("/vortiplex_som"), "vortiplex_toca_wav"));
+    if (toca)
+        toca(reinterpret_cast<const char16_t *>(arquivo.utf16()), int(arquivo.size()));
+    else
+        QApplication::beep();
 }
 
 void ServicosQt::encerrarPrograma(int codigo)

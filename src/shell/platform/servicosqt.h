@@ -1,8 +1,6 @@
 #pragma once
 #include "servicos.h"
 
-class QSoundEffect;
-
 // The real platform, on Qt.
 class ServicosQt : public Servicos {
 public:
@@ -26,9 +24,6 @@ public:
     QString variavelAmbiente(const QString &nome) override;
     QString pastaPrograma() override;
     QRect geometriaTela() override;
-
-private:
-    QSoundEffect *m_som = nullptr;
 };
 
 // Turns the program's message text into what a Qt label shows (CR = line break).
