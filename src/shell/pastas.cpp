@@ -63,7 +63,7 @@ QString PastaTemp()
 
 void TocaSom(const QString &arquivo)
 {
-    // A missing file is the player's business: it stays silent, nothing is reported.
+    // A missing file is the player's business (the system's beep); nothing is reported.
     if (!G().SomAtivo || arquivo.isEmpty())
         return;
     // A bare name is one of the program's own sounds.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDialog>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -174,7 +175,11 @@ int ServicosQt::dpiTela()
 
 QString ServicosQt::pastaDocumentosSistema()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Not every desktop makes a Documents folder; the home folder is then the user's own.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty() && QFileInfo(docs).isDir())
+        return docs;
+    return QDir::homePath();
 }
 
 QString ServicosQt::pastaCacheSistema()
