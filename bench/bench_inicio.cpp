@@ -5,46 +5,27 @@
 //                                saves a picture of the start screen with a few students
 //                                (and of the profile window, the password prompt and the
 //                                start screen over an empty register)
-#include "lessons/fundos.h"
-#include "register/frminicio.h"
 #include "register/frmnovoaluno.h"
 #include "register/frmsenha.h"
-#include "shell/config.h"
-#include "shell/cp1252.h"
-#include "shell/globais.h"
-#include "testsupport.h"
+
+#include "../tests/register/fixturainicio.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-QString linha(int k, const QString &nome, int licao)
-{
-    return QString::number(100000 + k) + QLatin1Char('=') + nome + QStringLiteral("(*)") + QString::number(licao) +
-           QStringLiteral("(*)130(*)95(*)\r\n");
-}
-
 // A start screen over a register of the given names.
-std::unique_ptr<FrmInicio> abre(AmbienteTeste &env, const QStringList &nomes)
+FrmInicio &abre(TelaInicio &tela, const QStringList &nomes)
 {
-    const QString pasta = env.caminho(QStringLiteral("reg/"));
-    QDir().mkpath(pasta);
-    QString t = QStringLiteral("[lista]\r\n");
+    QStringList linhas;
+    linhas.reserve(nomes.size());
     for (int k = 0; k < nomes.size(); ++k)
-        t += linha(k, nomes[k], (k * 37) % 281);
-    env.grava(pasta + QStringLiteral("alunos.vpx"), cp1252::encode(t));
-    GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), pasta);
-    auto f = std::make_unique<FrmInicio>();
-    f->JaAtivado = true;
-    G().PastaCadastro = pasta;
-    f->CarregaAlunos(G().PastaCadastro);
-    return f;
+        linhas << linhaAluno(QString::number(100000 + k), nomes[k], (k * 37) % 281);
+    return tela.abre(linhas);
 }
 
 QStringList nomesDaTurma(int n)
@@ -80,16 +61,16 @@ bool salva(QWidget *w, const QString &arquivo)
 
 int captura(const QStringList &arquivos)
 {
-    AmbienteTeste env;
-    auto f = abre(env, {QStringLiteral("Ana Beatriz"), QStringLiteral("Bruno Costa"), QStringLiteral("Carla Dias"),
-                        QStringLiteral("Davi Lima"), QStringLiteral("Élida Rocha"), QStringLiteral("João Pedro")});
-    f->List1->setCurrentRow(3);
-    bool ok = salva(f.get(), arquivos.value(0));
+    auto tela = std::make_unique<TelaInicio>();
+    FrmInicio &f = abre(*tela, {QStringLiteral("Ana Beatriz"), QStringLiteral("Bruno Costa"), QStringLiteral("Carla Dias"),
+                                QStringLiteral("Davi Lima"), QStringLiteral("Élida Rocha"), QStringLiteral("João Pedro")});
+    f.List1->setCurrentRow(3);
+    bool ok = salva(&f, arquivos.value(0));
     if (arquivos.size() > 1) {
         G().ModoCadastro = QStringLiteral("Perfil");
         FrmNovoAluno perfil;
         perfil.ImgPerfil->show();
-        perfil.Text1->setText(f->List1->currentItem()->text());
+        perfil.Text1->setText(f.List1->currentItem()->text());
         ok = salva(&perfil, arquivos.value(1)) && ok;
     }
     if (arquivos.size() > 2) {
@@ -97,10 +78,9 @@ int captura(const QStringList &arquivos)
         ok = salva(&senha, arquivos.value(2)) && ok;
     }
     if (arquivos.size() > 3) {
-        f.reset();
-        AmbienteTeste vazio;
-        auto v = abre(vazio, {});
-        ok = salva(v.get(), arquivos.value(3)) && ok;
+        tela.reset();
+        TelaInicio vazio;
+        ok = salva(&vazio.abre({}), arquivos.value(3)) && ok;
     }
     return ok ? 0 : 1;
 }
@@ -116,15 +96,15 @@ int main(int argc, char *argv[])
     if (modoCaptura)
         return captura(app.arguments().mid(2));
 
-    AmbienteTeste env;
+    TelaInicio tela;
     QElapsedTimer relogio;
     relogio.start();
-    auto f = abre(env, nomesDaTurma(32767));
-    std::printf("inicio: register of %d students loaded into the lists in %lld ms\n", int(f->List2->count()),
+    FrmInicio &f = abre(tela, nomesDaTurma(32767));
+    std::printf("inicio: register of %d students loaded into the lists in %lld ms\n", int(f.List2->count()),
                 relogio.elapsed());
 
     // On screen, so that each keystroke's time includes the repaint it asks for.
-    f->show();
+    f.show();
     QApplication::processEvents();
     QList<double> primeira, seguintes, limpeza;
     double pior = 0;
@@ -134,13 +114,12 @@ int main(int argc, char *argv[])
         for (const QString &busca : buscas) {
             // Backspace restores the whole list (also timed), then the letters narrow it.
             relogio.restart();
-            QTest::sendKeyEvent(QTest::Click, f->Text1, Qt::Key_Backspace, QString(), Qt::NoModifier);
+            digita(f.Text1, QStringLiteral("\b"));
             QApplication::processEvents();
             limpeza << relogio.nsecsElapsed() / 1e6;
             for (int i = 0; i < busca.size(); ++i) {
-                const QChar c = busca.at(i);
                 relogio.restart();
-                QTest::sendKeyEvent(QTest::Click, f->Text1, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+                digita(f.Text1, busca.mid(i, 1));
                 QApplication::processEvents();
                 const double ms = relogio.nsecsElapsed() / 1e6;
                 (i == 0 ? primeira : seguintes) << ms;

@@ -7,7 +7,6 @@
 #include "shell/platform/servicos.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 
 int main(int argc, char *argv[])

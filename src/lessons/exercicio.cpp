@@ -19,13 +19,7 @@ bool leInt16(const QString &campo, qint16 &saida)
 {
     bool ok = false;
     const double v = campo.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    const double r = std::nearbyint(v);
-    if (r < -32768 || r > 32767)
-        return false;
-    saida = qint16(r);
-    return true;
+    return ok && Arredonda16(v, saida);
 }
 }
 

@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 const QString SEP = QStringLiteral("(*)");
 
@@ -234,8 +236,6 @@ QString semCR(const QString &t)
     return t.endsWith(QChar(13)) ? t.left(t.size() - 1) : t;
 }
 
-int larguraTexto(const QLabel *l, const QString &t) { return l->fontMetrics().horizontalAdvance(semCR(t)); }
-
 // The lesson window built last; the options window's recolouring goes to it.
 Form1 *s_ultimo = nullptr;
 
@@ -275,16 +275,8 @@ Form1::Form1(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     montaJanela();
     MontaModos();
-    m_licao->sinaliza = [this](const QString &c, bool m) {
-        TeclaEsperada = c;
-        Sinaliza(c, m);
-    };
-    m_licao->timer1 = [this](bool liga) {
-        if (liga)
-            Timer1->start();
-        else
-            Timer1->stop();
-    };
+    m_licao->sinaliza = [this](const QString &c, bool m) { marcaEsperada(c, m); };
+    m_licao->timer1 = [this](bool liga) { ligaTimer1(liga); };
     // The options window recolours the rows of the open lesson window when the alert
     // colours are switched off; a closed window is left alone.
     s_ultimo = this;
@@ -337,13 +329,6 @@ void Form1::montaJanela()
     teclado = new TecladoDesenhado(this);
     teclado->setObjectName(QStringLiteral("Teclado"));
     teclado->registraMaos(maosLicao);
-    teclado->contexto = [this] {
-        TecladoDesenhado::Contexto c;
-        c.jogoVisivel = PicGame && !PicGame->isHidden();
-        if (textoCrono)
-            c.textoCrono = textoCrono();
-        return c;
-    };
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -418,10 +403,8 @@ void Form1::Form_Load()
     Globais &g = G();
     resize(Tw(12000), Tw(9000));
     Picture1->move(Tw(345), Tw(1500));
-    if (PicGame)
-        PicGame->move(Tw(345), Tw(1500));
-    if (PicCrono)
-        PicCrono->move(Tw(360), Tw(1485));
+    PicGame->move(Tw(345), Tw(1500));
+    PicCrono->move(Tw(360), Tw(1485));
 
     DadosAluno *a = alunoAtualOuNulo();
     Label8->setText(a ? a->Nome.toUpper() : QString());
@@ -459,10 +442,8 @@ void Form1::CarregaAula(qint16 n)
     const QString registro = Aula(n);
 
     Picture1->hide();
-    if (PicGame)
-        PicGame->hide();
-    if (PicCrono)
-        PicCrono->hide();
+    PicGame->hide();
+    PicCrono->hide();
     Timer1->stop();
     FechaModos();
 
@@ -474,13 +455,11 @@ void Form1::CarregaAula(qint16 n)
     } else if (tipo == QLatin1String("C") || tipo == QLatin1String("T")) {
         g.ModoAula = tipo == QLatin1String("C") ? QStringLiteral("Crono") : QStringLiteral("CronoT");
         CarregaCrono(registro);
-        if (PicCrono)
-            PicCrono->show();
+        PicCrono->show();
     } else {
         g.ModoAula = QStringLiteral("Exercício");
         CarregaExercicio(registro);
-        if (PicGame)
-            PicGame->show();
+        PicGame->show();
     }
 }
 
@@ -489,8 +468,7 @@ void Form1::CarregaLicao(const QString &registro, qint16 linhas)
     if (linhas > 4)
         linhas = 4;
     m_licao->carrega(registro, linhas);
-    if (PicGame)
-        PicGame->hide();
+    PicGame->hide();
     for (int i = 1; i <= 4; ++i) {
         Label1[i]->hide();
         Label2[i]->hide();
@@ -507,7 +485,6 @@ void Form1::CarregaLicao(const QString &registro, qint16 linhas)
         Label2[i]->show();
     }
     MostraNumerico(m_licao->numerico);
-    TeclaEsperada = m_licao->esperado();
     mostraLicao();
 }
 
@@ -517,11 +494,7 @@ void Form1::CarregaLicao(const QString &registro, qint16 linhas)
 // keys the same way.
 void Form1::Form_KeyPress(int &ansi)
 {
-    if (PicGame && !PicGame->isHidden())
-        DigitaModo(ansi);
-    else if (PicCrono && !PicCrono->isHidden())
-        DigitaModo(ansi);
-    else
+    if (!DigitaModo(ansi))
         DigitaLicao(ansi);
 }
 
@@ -530,7 +503,6 @@ void Form1::DigitaLicao(int &ansi)
     const LicaoLinha::Tecla r = m_licao->digita(ansi);
     if (r == LicaoLinha::Tecla::Ignorada)
         return;
-    TeclaEsperada = m_licao->esperado();
     mostraLicao();
     if (m_licao->completa())
         verifica(G().PrecisaoObtida, G().VelocidadeObtida);
@@ -590,7 +562,7 @@ void Form1::mostraLicao()
         const QString t = semCR(m_licao->digitado[i]);
         if (Label2[i]->text() != t) {
             Label2[i]->setText(t);
-            Label2[i]->resize(larguraTexto(Label2[i], t), Label1[i]->height());
+            Label2[i]->resize(Label2[i]->fontMetrics().horizontalAdvance(t), Label1[i]->height());
         }
         defineCor(Label2[i], m_licao->corDigitado);
     }
@@ -613,8 +585,9 @@ void Form1::posicionaCursor()
         lbP->move(lbP->x(), -Tw(1000));
         return;
     }
+    // A typed row is always as wide as its text (mostraLicao sizes it).
     QLabel *linha = Label2[g.LinhaAtual];
-    const int x = g.ColunaAtual == 1 ? linha->x() : linha->x() + larguraTexto(linha, linha->text());
+    const int x = g.ColunaAtual == 1 ? linha->x() : linha->x() + linha->width();
     lbP->move(x, linha->y());
 }
 
@@ -634,6 +607,20 @@ void Form1::mostraDica()
 // ---- toolbar ------------------------------------------------------------------------------------
 
 void Form1::tocaClique(bool aceito) { TocaSom(aceito ? QStringLiteral("click.wav") : QStringLiteral("erro.wav")); }
+
+void Form1::marcaEsperada(const QString &c, bool marca)
+{
+    TeclaEsperada = c;
+    Sinaliza(c, marca);
+}
+
+void Form1::ligaTimer1(bool liga)
+{
+    if (liga)
+        Timer1->start();
+    else
+        Timer1->stop();
+}
 
 void Form1::ImgBt_Click(int index)
 {
@@ -683,10 +670,8 @@ void Form1::ImgBt_Click(int index)
     case 5:  // Sair
         sair();
         return;
-    case 6:  // Reiniciar
+    case 6:  // Reiniciar: CarregaAula stops Timer1 and the modes' timers first
         tocaClique(true);
-        Timer1->stop();
-        FechaModos();
         CarregaAula(g.AulaCorrente);
         return;
     default:
@@ -799,12 +784,6 @@ void Form1::showEvent(QShowEvent *ev)
         w->setFocusPolicy(Qt::NoFocus);
     activateWindow();
     setFocus();
-}
-
-void Form1::resizeEvent(QResizeEvent *ev)
-{
-    QDialog::resizeEvent(ev);
-    m_fundo = QImage();
 }
 
 void Form1::paintEvent(QPaintEvent *ev)

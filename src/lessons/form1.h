@@ -5,10 +5,8 @@
 // form1_modos.cpp; this window owns the widgets and routes keys and clicks.
 #include <QDialog>
 #include <QImage>
-#include <QList>
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -18,11 +16,9 @@ class QInputMethodEvent;
 class QKeyEvent;
 class QPaintEvent;
 class QShowEvent;
-class QResizeEvent;
 class TecladoDesenhado;
 class Maos;
 class LicaoLinha;
-struct ModosForm1;
 enum class Seguinte;
 
 // Window that follows a lesson that did not open a new phase.
@@ -90,21 +86,16 @@ public:
     // ---- timed and game modes (form1_modos.cpp) ----------------------------------------------
     void CarregaCrono(const QString &registro);      // kinds C and T (ModoAula set before)
     void CarregaExercicio(const QString &registro);  // game
-    void DigitaModo(int ansi);                       // a typed character for the visible timed/game panel
+    // A typed character for the visible timed or game panel; false when neither is shown.
+    bool DigitaModo(int ansi);
     void FechaModos();                               // stops the timers of those modes
-    void MontaModos();                               // builds PicCrono, PicGame and `modos` (constructor)
-    // Deleter defined in form1_modos.cpp, where ModosForm1 is complete.
-    struct ApagaModos { void operator()(ModosForm1 *m) const; };
-    std::unique_ptr<ModosForm1, ApagaModos> modos;
-    // Text of the timed panel (LbCrono(0)), which the key marking looks at; set by the
-    // timed code.
-    std::function<QString()> textoCrono;
+    void MontaModos();                               // builds PicCrono and PicGame (constructor)
 
     // ---- controls ---------------------------------------------------------------------------
     QString TeclaEsperada;
     QWidget *Picture1 = nullptr;     // line-lesson panel
-    QWidget *PicCrono = nullptr;     // timed panel (made by the timed code)
-    QWidget *PicGame = nullptr;      // game panel (made by the game code)
+    QWidget *PicCrono = nullptr;     // timed panel (PicCronoPainel, made by MontaModos)
+    QWidget *PicGame = nullptr;      // game panel (PicGamePainel, made by MontaModos)
     TecladoDesenhado *teclado = nullptr;
     Maos *maosLicao = nullptr;       // finger markers 1-10, on Picture1
     QLabel *Label8 = nullptr;
@@ -133,7 +124,6 @@ protected:
     bool event(QEvent *ev) override;
     void paintEvent(QPaintEvent *ev) override;
     void showEvent(QShowEvent *ev) override;
-    void resizeEvent(QResizeEvent *ev) override;
 
 private:
     void Form_Load();
@@ -147,6 +137,10 @@ private:
     void mostraDica();
     void sair();
     void tocaClique(bool aceito);
+    // What every mode's engine asks of the window: mark the next character (it becomes
+    // TeclaEsperada) and switch the one-second refresh.
+    void marcaEsperada(const QString &c, bool marca);
+    void ligaTimer1(bool liga);
 
     std::unique_ptr<LicaoLinha> m_licao;
     QImage m_fundo;                  // background picture at the window's size

@@ -4,52 +4,36 @@
 
 #include "picgame.h"
 #include "piccrono.h"
+#include "tecladodesenhado.h"
 
 #include "shell/globais.h"
-#include "shell/twips.h"
 
 #include <QLabel>
-#include <QTimer>
 
-// State of the timed and game modes, kept apart from the window's own members.
-struct ModosForm1 {
-    PicCronoPainel *crono = nullptr;
-    PicGamePainel *jogo = nullptr;
-};
+namespace {
+PicCronoPainel *painelCrono(const Form1 *f) { return static_cast<PicCronoPainel *>(f->PicCrono); }
+PicGamePainel *painelJogo(const Form1 *f) { return static_cast<PicGamePainel *>(f->PicGame); }
+}
 
-void Form1::ApagaModos::operator()(ModosForm1 *m) const { delete m; }
-
-// Called once by the constructor: the two panels exist (hidden) from then on.
+// Called once by the constructor: the two panels exist (hidden) from then on; the
+// window's load puts them in place.
 void Form1::MontaModos()
 {
-    modos.reset(new ModosForm1);
-    auto marca = [this](const QString &c, bool m) {
-        TeclaEsperada = c;
-        Sinaliza(c, m);
-    };
+    auto marca = [this](const QString &c, bool m) { marcaEsperada(c, m); };
 
     auto *crono = new PicCronoPainel(this);
     crono->hide();
-    crono->move(Tw(360), Tw(1485));
     crono->sinaliza = marca;
     // The next lesson, or the phase window when a first pass opens a phase.
     crono->passou = [this] { FimDeAula(true, JanelaFim::Proxima, false); };
     crono->esgotou = [this] { FimDeAula(false, JanelaFim::Repetir2); };
     registraMaos(crono->maos);
-    textoCrono = [crono] { return crono->motor().texto; };
-    modos->crono = crono;
     PicCrono = crono;
 
     auto *jogo = new PicGamePainel(this);
     jogo->hide();
-    jogo->move(Tw(345), Tw(1500));
     jogo->sinaliza = marca;
-    jogo->timer1 = [this](bool liga) {
-        if (liga)
-            Timer1->start();
-        else
-            Timer1->stop();
-    };
+    jogo->timer1 = [this](bool liga) { ligaTimer1(liga); };
     jogo->mostraNumerico = [this](bool m) { MostraNumerico(m); };
     // The statistics of the hidden line-lesson panel follow the game as well.
     jogo->contou = [this, jogo] {
@@ -64,17 +48,21 @@ void Form1::MontaModos()
     jogo->venceu = [this] { FimDeAula(true, JanelaFim::Proxima, true); };
     jogo->esgotou = [this] { FimDeAula(false, JanelaFim::Repetir2); };
     registraMaos(jogo->maos);
-    modos->jogo = jogo;
     PicGame = jogo;
+
+    // What the key marking looks at: whether the game is shown, and the timed text.
+    teclado->contexto = [crono, jogo] {
+        return TecladoDesenhado::Contexto{!jogo->isHidden(), crono->motor().texto};
+    };
 }
 
 // Kinds C and T: the dispatch has set ModoAula to "Crono" or "CronoT".
 void Form1::CarregaCrono(const QString &registro)
 {
     if (G().ModoAula == QLatin1String("CronoT"))
-        modos->crono->CarregaCronoT(registro);
+        painelCrono(this)->CarregaCronoT(registro);
     else
-        modos->crono->CarregaCrono(registro);
+        painelCrono(this)->CarregaCrono(registro);
 }
 
 void Form1::CarregaExercicio(const QString &registro)
@@ -83,21 +71,24 @@ void Form1::CarregaExercicio(const QString &registro)
         l->setText(QStringLiteral("0"));
     lbTPM->setText(QStringLiteral("0"));
     lbAproveitamento->setText(QStringLiteral("0"));
-    modos->jogo->CarregaTeste(registro);
+    painelJogo(this)->CarregaTeste(registro);
 }
 
-void Form1::DigitaModo(int ansi)
+bool Form1::DigitaModo(int ansi)
 {
-    if (!modos->jogo->isHidden())
-        modos->jogo->DigitaExercicio(ansi);
-    else if (!modos->crono->isHidden())
-        modos->crono->DigitaCrono(ansi);
+    if (!PicGame->isHidden())
+        painelJogo(this)->DigitaExercicio(ansi);
+    else if (!PicCrono->isHidden())
+        painelCrono(this)->DigitaCrono(ansi);
+    else
+        return false;
+    return true;
 }
 
 void Form1::FechaModos()
 {
     // The scroll timer goes too: left running, it would glide a fixed text that the
     // next lesson shows.
-    modos->crono->para();
-    modos->jogo->para();
+    painelCrono(this)->para();
+    painelJogo(this)->para();
 }

@@ -11,7 +11,7 @@ FrmBemVindo::FrmBemVindo(QWidget *pai) : JanelaEntreAulas(&fundos::bemVindo, 120
     Image1 = areaClique(QStringLiteral("Image1"), QStringLiteral("PRESSIONE QUALQUER TECLA PARA CONTINUAR"),
                         posTw::bemVindoImage1, &FrmBemVindo::Image1_Click);
     passoDpi();
-    centraNaTela();
+    centraNaTela(this);
 }
 
 void FrmBemVindo::Image1_Click() { close(); }

@@ -13,7 +13,7 @@ FrmDedos::FrmDedos(QWidget *pai) : JanelaEntreAulas(&fundos::dedos, 12000, 9000,
     pal.setColor(QPalette::Window, QColor(0x01, 0x5C, 0xB5));
     setPalette(pal);
     passoDpi();
-    centraNaTela();
+    centraNaTela(this);
 }
 
 void FrmDedos::Form_Activate()

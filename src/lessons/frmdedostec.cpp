@@ -4,7 +4,7 @@ FrmDedosTec::FrmDedosTec(QWidget *pai) : JanelaEntreAulas(&fundos::dedosTec, 120
 {
     setObjectName(QStringLiteral("FrmDedosTec"));
     passoDpi();
-    centraNaTela();
+    centraNaTela(this);
 }
 
 void FrmDedosTec::Form_Click() { close(); }

@@ -8,19 +8,11 @@
 namespace {
 const QChar CR(13);
 
-QFont arialNegrito(double pontos)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(true);
-    return f;
-}
-
 void rotulo(QLabel *l, const QString &nome, const QRect &tw, const QColor &cor, double pontos, Qt::Alignment al)
 {
     l->setObjectName(nome);
-    l->setGeometry(emPixels(tw));
-    l->setFont(arialNegrito(pontos));
+    l->setGeometry(TwRect(tw));
+    l->setFont(fonteArial(pontos, true));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, cor);
     l->setPalette(pal);

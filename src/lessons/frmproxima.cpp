@@ -11,19 +11,15 @@ FrmProxima::FrmProxima(QWidget *pai) : JanelaEntreAulas(&fundos::proxima, 7185, 
     setObjectName(QStringLiteral("FrmProxima"));
     Image3 = faixaDeTitulo(QStringLiteral("Image3"));
 
-    QFont f(QStringLiteral("Arial"));
-    f.setBold(true);
     Label4 = new QLabel(QStringLiteral("Próxima aula:"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(emPixels(posTw::proximaLabel4));
-    f.setPointSizeF(10);
-    Label4->setFont(f);
+    Label4->setGeometry(TwRect(posTw::proximaLabel4));
+    Label4->setFont(fonteArial(10, true));
     Label4->setAlignment(Qt::AlignCenter);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(emPixels(posTw::proximaLabel1));
-    f.setPointSizeF(14.25);
-    Label1->setFont(f);
+    Label1->setGeometry(TwRect(posTw::proximaLabel1));
+    Label1->setFont(fonteArial(14.25, true));
     Label1->setAlignment(Qt::AlignCenter);
     for (QLabel *l : {Label4, Label1}) {
         QPalette pal = l->palette();

@@ -12,11 +12,8 @@ QLabel *valor(QWidget *pai, int i, const QRect &tw)
 {
     auto *l = new QLabel(pai);
     l->setObjectName(QStringLiteral("Label3_%1").arg(i));
-    l->setGeometry(emPixels(tw));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(11);
-    f.setBold(true);
-    l->setFont(f);
+    l->setGeometry(TwRect(tw));
+    l->setFont(fonteArial(11, true));
     l->setAlignment(Qt::AlignCenter);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, QColor(0x10, 0x24, 0x50));
@@ -38,7 +35,7 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
     Label3[3] = valor(this, 3, QRect(seu.x(), p.y(), seu.width(), p.height()));
 
     // The two mark pictures wait outside the visible area; the marks copy one of them.
-    const QSize tamMarca = emPixels(posTw::repetirMarcaV).size();
+    const QSize tamMarca = TwRect(posTw::repetirMarcaV).size();
     ImGOK = new QLabel(this);
     ImGOK->setObjectName(QStringLiteral("ImGOK"));
     ImGOK->setPixmap(QPixmap::fromImage(fundos::marcaCerto(tamMarca)));
@@ -49,38 +46,33 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
     ImgX->setGeometry(QRect(QPoint(width() + 10, tamMarca.height() + 10), tamMarca));
     ImgV = new QLabel(this);
     ImgV->setObjectName(QStringLiteral("ImgV"));
-    ImgV->setGeometry(emPixels(posTw::repetirMarcaV));
+    ImgV->setGeometry(TwRect(posTw::repetirMarcaV));
     ImgP = new QLabel(this);
     ImgP->setObjectName(QStringLiteral("ImgP"));
-    ImgP->setGeometry(emPixels(posTw::repetirMarcaP));
+    ImgP->setGeometry(TwRect(posTw::repetirMarcaP));
 
     Image2 = areaClique(QStringLiteral("Image2"), QStringLiteral("TENTAR NOVAMENTE"), posTw::repetirImage2,
                         &FrmRepetir::Image2_Click);
 
     Picture1 = new Figura(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(emPixels(posTw::repetirPicture1));
+    Picture1->setGeometry(TwRect(posTw::repetirPicture1));
     Picture1->setImagem(fundos::painelDica(Picture1->size()));
     Picture1->setAccessibleName(QStringLiteral("Você digita rápido, porém com erros. Diminua um pouco o rítimo "
                                                "para obter melhor aproveitamento."));
 
     Picture2 = new Figura(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(emPixels(posTw::repetirPicture2));
+    Picture2->setGeometry(TwRect(posTw::repetirPicture2));
     Picture2->setImagem(fundos::painelPassou(Picture2->size()));
     Picture2->setAccessibleName(QStringLiteral("Parabéns.  Você já pode ir para a próxima lição."));
     connect(Picture2, &Figura::clicado, this, &FrmRepetir::Picture2_Click);
     auto *linha = new RotuloClicavel(Picture2);  // a click on the text is not a click on the panel
     Label1 = linha;
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(emPixels(posTw::passouLabel1));
+    Label1->setGeometry(TwRect(posTw::passouLabel1));
     Label1->setAlignment(Qt::AlignCenter);
-    {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(10);
-        f.setBold(true);
-        Label1->setFont(f);
-    }
+    Label1->setFont(fonteArial(10, true));
     Image3 = areaClique(QStringLiteral("Image3"), QStringLiteral("REPETIR LIÇÃO"), posTw::passouImage3,
                         &FrmRepetir::Image3_Click, Picture2);
     Image4 = areaClique(QStringLiteral("Image4"), QStringLiteral("PRÓXIMA LIÇÃO"), posTw::passouImage4,
@@ -115,7 +107,7 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
         Picture2->show();
     }
     passoDpi();
-    centraNaTela();
+    centraNaTela(this);
 }
 
 void FrmRepetir::Image2_Click() { close(); }

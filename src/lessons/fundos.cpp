@@ -20,6 +20,9 @@
 // painter scaled to the picture's pixel size, so one drawing serves every DPI.
 namespace {
 
+using fundos::degrade;
+using fundos::fonte;
+
 const QString kPressione = QStringLiteral("PRESSIONE QUALQUER TECLA PARA CONTINUAR");
 
 QColor bgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
@@ -45,15 +48,6 @@ void prepara(QPainter &p, const QImage &img, double larguraTw, double alturaTw)
     p.scale(img.width() / larguraTw, img.height() / alturaTw);
 }
 
-// A font whose size is given in points, for a painter that works in twips.
-QFont fonte(double pontos, bool negrito = true, const QString &familia = QStringLiteral("Arial"))
-{
-    QFont f(familia);
-    f.setPixelSize(qMax(1, int(std::lround(pontos * 20))));
-    f.setBold(negrito);
-    return f;
-}
-
 void texto(QPainter &p, const QRectF &r, const QString &t, const QFont &f, const QColor &c,
            int alinhamento = Qt::AlignCenter)
 {
@@ -68,14 +62,6 @@ void textoComSombra(QPainter &p, const QRectF &r, const QString &t, const QFont 
 {
     texto(p, r.translated(25, 25), t, f, QColor(0, 0, 0, 160), alinhamento);
     texto(p, r, t, f, c, alinhamento);
-}
-
-void fundoDegrade(QPainter &p, const QRectF &r, const QColor &topo, const QColor &base)
-{
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, topo);
-    g.setColorAt(1, base);
-    p.fillRect(r, g);
 }
 
 // A painted button face: rounded, lit from above, white bold caption.
@@ -93,7 +79,7 @@ void botao(QPainter &p, const QRectF &r, const QString &legenda)
 
 void faixaTitulo(QPainter &p, const QRectF &r, const QString &titulo)
 {
-    fundoDegrade(p, r, QColor(0x1D, 0x4E, 0xA8), kAzulEscuro);
+    degrade(p, r, QColor(0x1D, 0x4E, 0xA8), kAzulEscuro);
     textoComSombra(p, r, titulo, fonte(12), Qt::white);
 }
 
@@ -103,7 +89,7 @@ void quadroEmoldurado(QPainter &p, const QImage &img, const QRectF &r, const QCo
                       const QPen &moldura)
 {
     prepara(p, img, r.width(), r.height());
-    fundoDegrade(p, r, topo, base);
+    degrade(p, r, topo, base);
     p.setPen(moldura);
     p.setBrush(Qt::NoBrush);
     const double m = moldura.widthF() / 2;
@@ -241,7 +227,7 @@ constexpr double kTelaAltura = 9000;
 void telaAzul(QPainter &p, const QImage &img)
 {
     prepara(p, img, kTelaLargura, kTelaAltura);
-    fundoDegrade(p, QRectF(0, 0, kTelaLargura, kTelaAltura), kAzulFundo, kAzulEscuro);
+    degrade(p, QRectF(0, 0, kTelaLargura, kTelaAltura), kAzulFundo, kAzulEscuro);
 }
 
 // "PRESSIONE QUALQUER TECLA PARA CONTINUAR" across a lesson-sized window, from topo down.
@@ -295,6 +281,22 @@ QRectF retTeclaTw(QChar c)
 
 // ---------------------------------------------------------------------------------------
 namespace fundos {
+
+QFont fonte(double pontos, bool negrito)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(qMax(1, int(std::lround(pontos * 20))));
+    f.setBold(negrito);
+    return f;
+}
+
+void degrade(QPainter &p, const QRectF &r, const QColor &topo, const QColor &base)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, topo);
+    g.setColorAt(1, base);
+    p.fillRect(r, g);
+}
 
 QColor corDedo(int dedo)
 {
@@ -577,7 +579,19 @@ QImage marcaErrado(QSize t)
 } // namespace fundos
 
 // ---------------------------------------------------------------------------------------
-QRect emPixels(const QRect &tw) { return TwRect(tw.x(), tw.y(), tw.width(), tw.height()); }
+QFont fonteArial(double pontos, bool negrito)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+void centraNaTela(QWidget *janela)
+{
+    const QRect tela = svc().geometriaTela();
+    janela->move(tela.x() + (tela.width() - janela->width()) / 2, tela.y() + (tela.height() - janela->height()) / 2);
+}
 
 AreaClique::AreaClique(const QString &nome, const QString &textoPintado, QWidget *pai)
     : QAbstractButton(pai)
@@ -673,7 +687,7 @@ void JanelaEntreAulas::tamanhoTw(double larguraTw, double alturaTw)
 BandaTitulo *JanelaEntreAulas::faixaDeTitulo(const QString &nome)
 {
     auto *b = new BandaTitulo(nome, this);
-    b->setGeometry(emPixels(posTw::faixaTitulo));
+    b->setGeometry(TwRect(posTw::faixaTitulo));
     return b;
 }
 
@@ -681,12 +695,6 @@ void JanelaEntreAulas::passoDpi()
 {
     if (G().DpiAlterado)
         AjustarDpi(this);
-}
-
-void JanelaEntreAulas::centraNaTela()
-{
-    const QRect tela = svc().geometriaTela();
-    move(tela.x() + (tela.width() - width()) / 2, tela.y() + (tela.height() - height()) / 2);
 }
 
 void JanelaEntreAulas::done(int r)

@@ -3,13 +3,18 @@
 // windows' pixel sizes, and the pieces those windows are made of: the window base with
 // its picture and key preview, transparent click areas over painted buttons, clickable
 // labels and pictures, and the title band by which a small window is dragged.
+#include "shell/twips.h"
+
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+class QPainter;
 
 // Places of the controls and painted buttons, in twips from the window's (or the pass
 // panel's) top-left corner; the pictures paint their buttons at the same places.
@@ -38,10 +43,17 @@ inline constexpr QRect repetir2Paragrafo{400, 650, 6385, 1300};
 inline constexpr QRect repetir2Image2{2092, 2150, 3000, 480}; // "REPETIR EXERCÍCIO"
 }
 
-// A place given in twips, in pixels at the screen's DPI.
-QRect emPixels(const QRect &tw);
+// A control's font, in points.
+QFont fonteArial(double pontos, bool negrito = false);
+// Centres a window on the screen: top = (screen height - height) / 2, left likewise.
+void centraNaTela(QWidget *janela);
 
 namespace fundos {
+// For a painter that works in twips (the register's pictures draw with these too):
+// a font of the given points (20 twips a point), and a ground shading from top to base.
+QFont fonte(double pontos, bool negrito = true);
+void degrade(QPainter &p, const QRectF &r, const QColor &topo, const QColor &base);
+
 // Whole-window pictures.
 QImage bemVindo(QSize tamanho);       // welcome text
 QImage dedos(QSize tamanho);          // finger position on the home row
@@ -134,9 +146,6 @@ public:
     // Showing runs Form_Activate once, after the window is on screen.
     void setVisible(bool visivel) override;
 
-    // top = (screen height - height) / 2, left = (screen width - width) / 2
-    void centraNaTela();
-
 protected:
     // Virtual-key code of a pressed key (0 for keys without one).
     virtual void Form_KeyDown(int vk) = 0;
@@ -154,7 +163,7 @@ protected:
                            void (Janela::*clique)(), QWidget *sobre = nullptr)
     {
         auto *a = new AreaClique(nome, textoPintado, sobre ? sobre : this);
-        a->setGeometry(emPixels(tw));
+        a->setGeometry(TwRect(tw));
         connect(a, &QAbstractButton::clicked, static_cast<Janela *>(this), clique);
         return a;
     }

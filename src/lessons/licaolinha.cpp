@@ -16,9 +16,9 @@ const QString SEP = QStringLiteral("(*)");
 const QChar CR = QChar(13);
 
 DadosAluno &alunoAtual() { return G().Alunos[G().AlunoAtual]; }
+}
 
-// Rounds to the nearest integer (ties to even); false when it does not fit 16 bits.
-bool cabe16(double v, qint16 &saida)
+bool Arredonda16(double v, qint16 &saida)
 {
     if (!std::isfinite(v))
         return false;
@@ -28,7 +28,6 @@ bool cabe16(double v, qint16 &saida)
     saida = qint16(r);
     return true;
 }
-}
 
 qint32 SegundosInteiros(double t) { return qint32(std::nearbyint(t)); }
 
@@ -36,7 +35,7 @@ double AgoraSimples() { return double(float(svc().segundosDesdeMeiaNoite())); }
 
 bool VelocidadeToque(double t, qint32 inicio, qint32 certos, qint16 &velocidade)
 {
-    return cabe16(60.0 / (t - inicio + 0.1) * certos, velocidade);
+    return Arredonda16(60.0 / (t - inicio + 0.1) * certos, velocidade);
 }
 
 bool VelocidadeRefresh(double t, qint32 inicio, qint32 certos, qint16 &velocidade)
@@ -44,7 +43,7 @@ bool VelocidadeRefresh(double t, qint32 inicio, qint32 certos, qint16 &velocidad
     const double dt = t - inicio;
     if (dt == 0.0)
         return false;
-    return cabe16(60.0 / dt * certos, velocidade);
+    return Arredonda16(60.0 / dt * certos, velocidade);
 }
 
 qint16 CalculaPrecisao(int acertos, int erros)
@@ -132,13 +131,14 @@ void LicaoLinha::carrega(const QString &registro, qint16 linhas)
     for (QString &d : digitado)
         d.clear();
     dica = false;
-    numerico = Fase(Aula(g.AulaCorrente)) > 3;
+    // Building the record also sets FaseCorrente, which the key rules read.
+    faseLicao = Fase(Aula(g.AulaCorrente));
+    numerico = faseLicao > 3;
     g.ColunaAtual = 1;
     g.LinhaAtual = 1;
     g.TotalLinhas = linhas;
     if (sinaliza)
         sinaliza(esperado(), true);
-    faseLicao = Fase(Aula(g.AulaCorrente));
     g.Toques = 0;
     textoTPM = QStringLiteral("0");
     textoAproveitamento = QStringLiteral("0");

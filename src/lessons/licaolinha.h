@@ -18,6 +18,9 @@ inline const QColor CursorSemAlerta(0xFF, 0x80, 0x00); // cursor once the alert 
 }
 
 // ---- scoring ---------------------------------------------------------------------------
+// Rounds to the nearest integer (ties to even); false (saida unchanged) when v is not
+// finite or the result does not fit 16 bits.
+bool Arredonda16(double v, qint16 &saida);
 // Time of day in whole seconds: the clock's value rounded to the nearest, ties to even.
 qint32 SegundosInteiros(double t);
 // The clock's seconds since midnight as the single-precision value the formulas take.

@@ -1,5 +1,6 @@
 #include "lessons/maos.h"
 
+#include "lessons/quadro.h"
 #include "shell/twips.h"
 
 #include <QPainterPath>
@@ -156,10 +157,9 @@ void Maos::desenhaMaos(QPainter &p, const QRectF &r)
     desenhaMao(p, QRectF(r.left() + meia, r.top(), meia, r.height()), true);
 }
 
-void Maos::paintEvent(QPaintEvent *)
+void Maos::paintEvent(QPaintEvent *ev)
 {
-    QPainter p(this);
-    desenhaMaos(p, QRectF(rect()));
+    pintaQuadro(this, m_quadro, ev, [this](QPainter &q) { desenhaMaos(q, QRectF(rect())); });
 }
 
 void Maos::resizeEvent(QResizeEvent *) { posicionaMarcadores(); }

@@ -3,6 +3,7 @@
 // panel carries one set: markers 1-10 on the line-lesson panel, 11-20 on the game
 // panel, 21-30 on the timed panel; marker n + offset belongs to finger n
 // (1 left little finger ... 5 left thumb, 6 right thumb ... 10 right little finger).
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <QSize>
@@ -37,5 +38,8 @@ protected:
 private:
     void posicionaMarcadores();
     int m_desloca;
+    // The hands drawn once per size: a finger marker shown or hidden on every key
+    // repaints the hands under it.
+    QImage m_quadro;
     QWidget *m_dedo[11] = {};
 };

@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int ROLAGEM_MS = 40;
-constexpr int MAOS_X = PicCronoPainel::LARGURA_TW - 2880 - 150, MAOS_Y = 2150;
+constexpr int MAOS_X = PicCronoPainel::LARGURA_TW - Maos::LARGURA_TW - 150, MAOS_Y = 2150;
 
 QColor fundoPainel() { return QColor(0x1B, 0x26, 0x3B); }
 
@@ -38,15 +38,6 @@ protected:
         p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 };
-
-// Bold Arial at a point size, in pixels through the twips of the windows' layout.
-QFont fonteTw(int pontos)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(qMax(8, Tw(pontos * 20)));
-    f.setBold(true);
-    return f;
-}
 }
 
 // ---- shared pieces ---------------------------------------------------------------------------
@@ -68,7 +59,7 @@ QLabel *rotuloModos(const QString &nome, QWidget *pai, int pontos, const QColor 
     l->setObjectName(nome);
     l->setTextFormat(Qt::PlainText);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setFont(fonteTw(pontos));
+    l->setFont(fonteModos(pontos));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, cor);
     l->setPalette(pal);
@@ -288,7 +279,7 @@ void PicCronoPainel::paintEvent(QPaintEvent *ev)
     p.fillRect(rect(), fundoPainel());
     p.setRenderHint(QPainter::Antialiasing);
     // painted headings of the phase and the lesson
-    p.setFont(fonteTw(11));
+    p.setFont(fonteModos(11));
     p.setPen(QColor(0x9F, 0xB4, 0xD0));
     p.drawText(TwRect(300, 150, 1000, 450), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("FASE"));
     p.drawText(TwRect(2500, 150, 1150, 450), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LIÇÃO"));

@@ -16,7 +16,7 @@
 #include <cmath>
 
 namespace {
-constexpr int MAOS_X = PicGamePainel::LARGURA_TW - 2880 - 150, MAOS_Y = 2200;
+constexpr int MAOS_X = PicGamePainel::LARGURA_TW - Maos::LARGURA_TW - 150, MAOS_Y = 2200;
 constexpr int ITEM_TOPO_TW = 650;
 
 const QColor CINZA(0xE0, 0xE0, 0xE0);

@@ -1,6 +1,7 @@
 #include "lessons/tecladodesenhado.h"
 
 #include "lessons/maos.h"
+#include "lessons/quadro.h"
 #include "shell/globais.h"
 #include "shell/twips.h"
 
@@ -108,21 +109,23 @@ void ImagemTecla::setForma(Forma f)
 {
     if (m_forma != f) {
         m_forma = f;
+        m_quadro = QImage();
         update();
     }
 }
 
-void ImagemTecla::paintEvent(QPaintEvent *)
+void ImagemTecla::paintEvent(QPaintEvent *ev)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath contorno = contornoTecla(m_forma, size());
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0xFA, 0xFA, 0xF7));
-    g.setColorAt(1, QColor(0xD2, 0xD4, 0xD8));
-    p.fillPath(contorno, g);
-    p.setPen(QPen(QColor(0x70, 0x74, 0x7A), 1));
-    p.drawPath(contorno);
+    pintaQuadro(this, m_quadro, ev, [this](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath contorno = contornoTecla(m_forma, size());
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(0xFA, 0xFA, 0xF7));
+        g.setColorAt(1, QColor(0xD2, 0xD4, 0xD8));
+        p.fillPath(contorno, g);
+        p.setPen(QPen(QColor(0x70, 0x74, 0x7A), 1));
+        p.drawPath(contorno);
+    });
 }
 
 // ---- highlight frame ---------------------------------------------------------------------

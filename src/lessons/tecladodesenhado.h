@@ -9,6 +9,7 @@
 #include "lessons/teclado.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -30,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent *) override;
 private:
     teclado::Forma m_forma = teclado::Forma::Normal;
+    // The key drawn once per shape and size: a pressed key repaints itself and the
+    // keys it overlaps on every keystroke.
+    QImage m_quadro;
 };
 
 // A highlight frame (Shape3, SpEnter, ...): dark grey, border 3, no fill, no clicks.

@@ -24,30 +24,14 @@ const QString kSep = QStringLiteral("(*)");
 const QString kExcluir = QStringLiteral("Excluir");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Lines split at CR LF, LF or a CR alone, as the old line reader did.
-template<typename F>
-void paraCadaLinha(const QString &texto, F &&f)
-{
-    const QChar *d = texto.constData();
-    const qsizetype n = texto.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && d[j] != QLatin1Char('\r') && d[j] != QLatin1Char('\n'))
-            ++j;
-        if (!f(QStringView(d + i, j - i)))
-            return;
-        if (j < n && d[j] == QLatin1Char('\r') && j + 1 < n && d[j + 1] == QLatin1Char('\n'))
-            ++j;
-        i = j + 1;
-    }
-}
+using perfil::Linha;
+using perfil::paraCadaLinha;
 
 bool temCabecalho(const QString &texto)
 {
     bool achou = false;
-    paraCadaLinha(texto, [&](QStringView l) {
-        achou = l == kCabecalho;
+    paraCadaLinha(texto, [&](const Linha &l) {
+        achou = l.texto == kCabecalho;
         return !achou;
     });
     return achou;
@@ -74,8 +58,8 @@ QString textoConvertido(const QString &texto)
         return QString();
     QString r = kCabecalho + kCrLf;
     QSet<QString> usados;
-    paraCadaLinha(texto, [&](QStringView l) {
-        if (l.isEmpty())
+    paraCadaLinha(texto, [&](const Linha &l) {
+        if (l.texto.isEmpty())
             return true;
         QString chave;
         do
@@ -84,30 +68,30 @@ QString textoConvertido(const QString &texto)
         usados.insert(chave);
         r += chave;
         r += QLatin1Char('=');
-        r += l;
+        r += l.texto;
         r += kCrLf;
         return true;
     });
     return r;
 }
 
-// Converts the register whose bytes were just read; returns the bytes now in the file.
-QByteArray converte(const QString &arquivo, const QByteArray &lidos)
+// Converts the register whose text was just read; returns the text now in the file.
+QString converte(const QString &arquivo, const QString &lido)
 {
-    if (temCabecalho(cp1252::decode(lidos)))
-        return lidos;
+    if (temCabecalho(lido))
+        return lido;
     const TravaArquivo trava(arquivo);
     if (!trava.ok())
-        return lidos;
+        return lido;
     // Read again under the lock: another program may have converted or written it.
-    QByteArray atuais;
-    if (lerArquivo(arquivo, atuais) != ErroNenhum)
-        return lidos;
-    const QString novo = textoConvertido(cp1252::decode(atuais));
+    QByteArray bytes;
+    if (lerArquivo(arquivo, bytes) != ErroNenhum)
+        return lido;
+    const QString atual = cp1252::decode(bytes);
+    const QString novo = textoConvertido(atual);
     if (novo.isNull())
-        return atuais;
-    const QByteArray bytes = cp1252::encode(novo);
-    return gravarArquivo(arquivo, bytes) == ErroNenhum ? bytes : atuais;
+        return atual;
+    return gravarArquivo(arquivo, cp1252::encode(novo)) == ErroNenhum ? novo : atual;
 }
 
 bool ehBranco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
@@ -152,10 +136,10 @@ QString CaminhoCadastro()
 
 void ParaCadaLinhaDeAluno(const QString &texto, const std::function<bool(QStringView)> &f)
 {
-    paraCadaLinha(texto, [&](QStringView l) {
-        if (l.isEmpty() || l == kCabecalho || l.contains(QLatin1String("=Excluir")))
+    paraCadaLinha(texto, [&](const Linha &l) {
+        if (l.texto.isEmpty() || l.texto == kCabecalho || l.texto.contains(QLatin1String("=Excluir")))
             return true;
-        return f(l);
+        return f(l.texto);
     });
 }
 
@@ -286,20 +270,22 @@ ResultadoCarga CarregaCadastro(QString &caminho)
     // Presence: a failure of the test itself shows the number alone.
     if (const int e = svc().falhaArquivo(OpArquivo::Listar, arquivo))
         return termina(QString(), e);
-    QByteArray bytes;
-    if (!QFileInfo::exists(arquivo)) {
+    const bool existia = QFileInfo::exists(arquivo);
+    if (!existia)
         if (const int e = criaVazioSeFalta(arquivo))
             return termina(QStringLiteral("H"), e);
+    QString texto;
+    {
+        QByteArray bytes;
         if (const int e = lerArquivo(arquivo, bytes))
-            return termina(QStringLiteral("H"), e);
-    } else {
-        if (const int e = lerArquivo(arquivo, bytes))
-            return termina(QStringLiteral("J"), e);
-        bytes = converte(arquivo, bytes);
+            return termina(existia ? QStringLiteral("J") : QStringLiteral("H"), e);
+        texto = cp1252::decode(bytes);
     }
+    if (existia)
+        texto = converte(arquivo, texto);
 
     int erro = 0;
-    ParaCadaLinhaDeAluno(cp1252::decode(bytes), [&](QStringView linha) {
+    ParaCadaLinhaDeAluno(texto, [&](QStringView linha) {
         // The count is a 16-bit number: a 32768th student overflows it.
         if (lidos.size() > 32767) {
             erro = 6;
@@ -319,7 +305,7 @@ void UpdateDataBase(const QString &arquivo)
 {
     QByteArray bytes;
     if (lerArquivo(arquivo, bytes) == ErroNenhum)
-        converte(arquivo, bytes);
+        converte(arquivo, cp1252::decode(bytes));
 }
 
 bool GravaAluno(int i)
@@ -365,9 +351,9 @@ void UpdateCadastro(const QString &arquivo)
     if (!trava.ok() || lerArquivo(arquivo, bytes) != ErroNenhum)
         return;
     QStringList linhas;
-    paraCadaLinha(cp1252::decode(bytes), [&](QStringView l) {
-        if (!l.isEmpty())
-            linhas.append(l.toString());
+    paraCadaLinha(cp1252::decode(bytes), [&](const Linha &l) {
+        if (!l.texto.isEmpty())
+            linhas.append(l.texto.toString());
         return linhas.size() <= 100;
     });
     if (linhas.size() > 100)

@@ -151,21 +151,11 @@ FrmInicio *g_atual = nullptr;
 
 const QString kAcaoPainel = QStringLiteral("FrmInicio.AtualizaPainel");
 
-QRect tw(const QRect &r) { return TwRect(r.x(), r.y(), r.width(), r.height()); }
-
-QFont arial(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 QLabel *rotulo(const QString &nome, const QRect &rTw, QWidget *pai, const QFont &fonte)
 {
     auto *l = new QLabel(pai);
     l->setObjectName(nome);
-    l->setGeometry(tw(rTw));
+    l->setGeometry(TwRect(rTw));
     l->setFont(fonte);
     return l;
 }
@@ -176,7 +166,7 @@ void processa(int vezes)
         QCoreApplication::processEvents();
 }
 
-void tocaClique() { TocaSom(CaminhoPrograma() + QStringLiteral("click2.wav")); }
+void tocaClique() { TocaSom(QStringLiteral("click2.wav")); }
 
 void gravaBanco() { GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), G().PastaCadastro); }
 
@@ -213,32 +203,32 @@ void FrmInicio::montaJanela()
 
     Image1 = rotulo(QStringLiteral("Image1"), InicioLogo, this, font());
     Image1->setScaledContents(false);
-    Label3 = rotulo(QStringLiteral("Label3"), QRect(390, 8430, 3000, 480), this, arial(8.25, true));
+    Label3 = rotulo(QStringLiteral("Label3"), QRect(390, 8430, 3000, 480), this, fonteArial(8.25, true));
     Label3->setStyleSheet(QStringLiteral("color: #1A2B48;"));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(tw(InicioText1));
-    Text1->setFont(arial(12));
+    Text1->setGeometry(TwRect(InicioText1));
+    Text1->setFont(fonteArial(12));
     observaTeclas(Text1);
     List1 = new ListaAlunos(QStringLiteral("List1"), this);
-    List1->setGeometry(tw(InicioList1));
-    List1->setFont(arial(11));
+    List1->setGeometry(TwRect(InicioList1));
+    List1->setFont(fonteArial(11));
     observaTeclas(List1);
     List2 = new ListaAlunos(QStringLiteral("List2"), this);
     List2->hide();
 
-    LBPainelNome = rotulo(QStringLiteral("LBPainelNome"), QRect(7185, 2880, 4100, 450), this, arial(14, true));
-    LbPainelPerfil = rotulo(QStringLiteral("LbPainelPerfil"), QRect(7200, 3420, 4100, 285), this, arial(9));
-    LBPainelAula = rotulo(QStringLiteral("LBPainelAula"), QRect(7215, 3735, 4100, 285), this, arial(9));
-    LbPainelTeclado = rotulo(QStringLiteral("LbPainelTeclado"), QRect(7215, 4065, 4100, 285), this, arial(9));
+    LBPainelNome = rotulo(QStringLiteral("LBPainelNome"), QRect(7185, 2880, 4100, 450), this, fonteArial(14, true));
+    LbPainelPerfil = rotulo(QStringLiteral("LbPainelPerfil"), QRect(7200, 3420, 4100, 285), this, fonteArial(9));
+    LBPainelAula = rotulo(QStringLiteral("LBPainelAula"), QRect(7215, 3735, 4100, 285), this, fonteArial(9));
+    LbPainelTeclado = rotulo(QStringLiteral("LbPainelTeclado"), QRect(7215, 4065, 4100, 285), this, fonteArial(9));
     for (QLabel *l : {LBPainelNome, LbPainelPerfil, LBPainelAula, LbPainelTeclado})
         l->setStyleSheet(QStringLiteral("color: #1A2B48;"));
 
     // Buttons over the painted captions.
     for (const Botao &b : botoesInicio()) {
         auto *a = new AreaClique(b.nome, b.texto, this);
-        a->setGeometry(tw(b.tw));
+        a->setGeometry(TwRect(b.tw));
         if (b.nome.startsWith(QLatin1String("Image7_")))
             Image7[b.nome.mid(7).toInt()] = a;
         else if (b.nome == QLatin1String("Image3"))
@@ -265,21 +255,21 @@ void FrmInicio::montaJanela()
 
     PicListvazio = new QuadroDesenhado(&listaVazia, this);
     PicListvazio->setObjectName(QStringLiteral("PicListvazio"));
-    PicListvazio->setGeometry(tw(InicioPicListvazio));
+    PicListvazio->setGeometry(TwRect(InicioPicListvazio));
     const Botao &b2 = botaoListaVazia();
     Image2 = new AreaClique(b2.nome, b2.texto, PicListvazio);
-    Image2->setGeometry(tw(b2.tw));
+    Image2->setGeometry(TwRect(b2.tw));
     connect(Image2, &QAbstractButton::clicked, this, &FrmInicio::Image2_Click);
     PicListvazio->hide();
 
     PicEspere = new QuadroDesenhado(&espere, this);
     PicEspere->setObjectName(QStringLiteral("PicEspere"));
-    PicEspere->setGeometry(tw(InicioPicEspere));
+    PicEspere->setGeometry(TwRect(InicioPicEspere));
     Label2 = new QLabel(QStringLiteral("Por favor aguarde um momento..."), PicEspere);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(PicEspere->rect());
     Label2->setAlignment(Qt::AlignCenter);
-    Label2->setFont(arial(10, true));
+    Label2->setFont(fonteArial(10, true));
     PicEspere->hide();
 
     connect(Text1, &QLineEdit::textChanged, this, &FrmInicio::Text1_Change);
@@ -312,8 +302,7 @@ void FrmInicio::Form_Load()
     // 6. (the hand pointer is set with the buttons) 7., 8.
     if (G().DpiAlterado)
         AjustarDpi(this);
-    const QRect tela = svc().geometriaTela();
-    move(tela.x() + (tela.width() - width()) / 2, tela.y() + (tela.height() - height()) / 2);
+    centraNaTela(this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -837,7 +826,7 @@ void FrmInicio::entraNasLicoes(bool releLinha)
         processa(2);
     }
     if (G().Alunos.at(i).LicaoAtual != 0) {
-        TocaSom(CaminhoPrograma() + QStringLiteral("login.wav"));
+        TocaSom(QStringLiteral("login.wav"));
     } else {
         svc().mostrarModal(new FrmBemVindo(this));
         // In memory only: the file keeps 0 until a lesson is passed.

@@ -133,17 +133,12 @@ void TrilhaDeslizante::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------------------
 namespace {
-QRect tw(const QRect &r) { return TwRect(r.x(), r.y(), r.width(), r.height()); }
-
 QLabel *rotulo(const QString &nome, const QString &texto, const QRect &rTw, QWidget *pai, bool negrito = false)
 {
     auto *l = new QLabel(texto, pai);
     l->setObjectName(nome);
-    l->setGeometry(tw(rTw));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    f.setBold(negrito);
-    l->setFont(f);
+    l->setGeometry(TwRect(rTw));
+    l->setFont(fonteArial(8.25, negrito));
     return l;
 }
 
@@ -167,21 +162,21 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
     setObjectName(QStringLiteral("FrmNovoAluno"));
 
     Image7 = new BandaTitulo(QStringLiteral("Image7"), this);
-    Image7->setGeometry(tw(fundosregistro::NovoAlunoFaixa));
+    Image7->setGeometry(TwRect(fundosregistro::NovoAlunoFaixa));
     ImgPerfil = new Figura(this);
     ImgPerfil->setObjectName(QStringLiteral("ImgPerfil"));
-    ImgPerfil->setGeometry(tw(fundosregistro::NovoAlunoFaixa));
+    ImgPerfil->setGeometry(TwRect(fundosregistro::NovoAlunoFaixa));
     ImgPerfil->setImagem(fundosregistro::imagem(&fundosregistro::bannerPerfil, ImgPerfil->size()));
     ImgPerfil->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImgPerfil->hide();
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(tw(fundosregistro::NovoAlunoText1));
+    Text1->setGeometry(TwRect(fundosregistro::NovoAlunoText1));
     Text1->setMaxLength(40);
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(tw(fundosregistro::NovoAlunoText2));
+    Text2->setGeometry(TwRect(fundosregistro::NovoAlunoText2));
     Text2->setMaxLength(12);
     Text2->setEchoMode(QLineEdit::Password);
 
@@ -189,14 +184,14 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
                     QRect(645, 2580, 6000, 270), this, true);
     Label10 = rotulo(QStringLiteral("Label10"), QStringLiteral("(Recomendado 130 TPM)"), QRect(645, 2820, 3000, 255), this);
     Picture2 = new TrilhaDeslizante(QStringLiteral("Picture2"), QStringLiteral("Image4"), QStringLiteral("ImgST"), this);
-    Picture2->setGeometry(tw(fundosregistro::NovoAlunoPicture2));
+    Picture2->setGeometry(TwRect(fundosregistro::NovoAlunoPicture2));
     Label5 = rotulo(QStringLiteral("Label5"), QStringLiteral("120 toques por minuto"), QRect(3960, 3105, 2800, 300), this, true);
 
     Label9 = rotulo(QStringLiteral("Label9"), QStringLiteral("Precisão mínima para passar em cada lição:"),
                     QRect(645, 3945, 6000, 270), this, true);
     Label11 = rotulo(QStringLiteral("Label11"), QStringLiteral("(Recomendado 95%)"), QRect(645, 4185, 3000, 255), this);
     Picture1 = new TrilhaDeslizante(QStringLiteral("Picture1"), QStringLiteral("Image3"), QStringLiteral("ImgST2"), this);
-    Picture1->setGeometry(tw(fundosregistro::NovoAlunoPicture1));
+    Picture1->setGeometry(TwRect(fundosregistro::NovoAlunoPicture1));
     Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral(" 95% de acerto"), QRect(3960, 4470, 2800, 300), this, true);
 
     // The thumbs keep their designed place until a placement finds theirs.
@@ -209,7 +204,7 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
 
     for (const fundosregistro::Botao &b : fundosregistro::botoesNovoAluno()) {
         auto *a = new AreaClique(b.nome, b.texto, this);
-        a->setGeometry(tw(b.tw));
+        a->setGeometry(TwRect(b.tw));
         (b.nome == QLatin1String("Image8") ? Image8 : Image9) = a;
     }
     connect(Image8, &QAbstractButton::clicked, this, &FrmNovoAluno::Image8_Click);
@@ -286,13 +281,13 @@ void FrmNovoAluno::Image3_MouseMove(Qt::MouseButtons botoes, double xTw)
 
 void FrmNovoAluno::Image8_Click()
 {
-    TocaSom(CaminhoPrograma() + QStringLiteral("click2.wav"));
+    TocaSom(QStringLiteral("click2.wav"));
     reject();
 }
 
 void FrmNovoAluno::Image9_Click()
 {
-    TocaSom(CaminhoPrograma() + QStringLiteral("click2.wav"));
+    TocaSom(QStringLiteral("click2.wav"));
     const QString senha = Text2->text();
     if (!senha.isEmpty()) {
         const QString conjunto = codifica::conjuntoSenha();

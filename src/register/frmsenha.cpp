@@ -12,10 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-QRect tw(const QRect &r) { return TwRect(r.x(), r.y(), r.width(), r.height()); }
-}
-
 FrmSenha::FrmSenha(QWidget *pai)
     : JanelaDesenhada(&fundosregistro::senha, fundosregistro::SenhaLarguraTw, fundosregistro::SenhaAlturaTw, pai)
 {
@@ -28,7 +24,7 @@ FrmSenha::FrmSenha(QWidget *pai)
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(tw(fundosregistro::SenhaText1));
+    Text1->setGeometry(TwRect(fundosregistro::SenhaText1));
     Text1->setMaxLength(12);
     Text1->setEchoMode(QLineEdit::Password);
     observaTeclas(Text1);
@@ -42,7 +38,7 @@ FrmSenha::FrmSenha(QWidget *pai)
 
     const fundosregistro::Botao &ok = fundosregistro::botoesSenha().first();
     Image1 = new AreaClique(ok.nome, ok.texto, this);
-    Image1->setGeometry(tw(ok.tw));
+    Image1->setGeometry(TwRect(ok.tw));
     connect(Image1, &QAbstractButton::clicked, this, &FrmSenha::Image1_Click);
 
     // Load: the mode caption, then the DPI step.

@@ -1,5 +1,6 @@
 #include "fundosregistro.h"
 
+#include "lessons/fundos.h"
 #include "shell/globais.h"
 #include "shell/twips.h"
 
@@ -8,11 +9,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <cmath>
 
 namespace fundosregistro {
 
 namespace {
+
+using fundos::degrade;
+using fundos::fonte;
 
 const QColor kAzulNoite(0x0B, 0x24, 0x57);
 const QColor kAzul(0x1F, 0x5F, 0xB4);
@@ -40,29 +43,12 @@ private:
     QPainter &m_p;
 };
 
-// A font of the given points for a painter in twips (20 twips a point).
-QFont fonte(double pontos, bool negrito = true)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(qMax(1, int(std::lround(pontos * 20))));
-    f.setBold(negrito);
-    return f;
-}
-
 void escreve(QPainter &p, const QRectF &r, const QString &t, double pontos, const QColor &cor,
              int alinhamento = Qt::AlignLeft | Qt::AlignVCenter, bool negrito = true)
 {
     p.setFont(fonte(pontos, negrito));
     p.setPen(cor);
     p.drawText(r, alinhamento | Qt::TextWordWrap, t);
-}
-
-void degrade(QPainter &p, const QRectF &r, const QColor &topo, const QColor &base)
-{
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, topo);
-    g.setColorAt(1, base);
-    p.fillRect(r, g);
 }
 
 // A white card with a rounded blue border and an optional heading band.

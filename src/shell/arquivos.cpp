@@ -86,8 +86,10 @@ int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
         f.cancelWriting();
         return ErroEscrita;
     }
-    if (!f.commit())
-        return erroDeQFile(f.error(), caminho) ? erroDeQFile(f.error(), caminho) : int(ErroEscrita);
+    if (!f.commit()) {
+        const int e = erroDeQFile(f.error(), caminho);
+        return e ? e : int(ErroEscrita);
+    }
     if (existia)
         QFile::setPermissions(caminho, perms);
     return ErroNenhum;

@@ -121,9 +121,10 @@ void FrmMain::Form_Load()
     }
     // 9. The first start after installation opens the register file to every user.
     if (g.LinhaComando == QLatin1String("init")) {
-        auto banco = [] { return LeConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString()); };
-        if (existePasta(banco()) && existeArquivo(banco() + QStringLiteral("alunos.vpx")))
-            LiberaPermissao(banco() + QStringLiteral("alunos.vpx"));
+        const QString banco = LeConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString());
+        const QString arquivo = banco + QStringLiteral("alunos.vpx");
+        if (existePasta(banco) && existeArquivo(arquivo))
+            LiberaPermissao(arquivo);
     }
     // 10. Only the exact text "1" is on.
     auto opcao = [](const char *chave, const char *padrao) {

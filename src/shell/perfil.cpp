@@ -10,35 +10,8 @@
 
 namespace {
 
-struct Linha {
-    qsizetype ini;   // first character
-    qsizetype fim;   // one past the last character, before CR/LF
-    qsizetype prox;  // start of the next line
-};
-
-// A line ends at CR LF, LF or a lone CR; f returns false to stop.
-template<typename F>
-void paraCadaLinha(const QString &t, F &&f, qsizetype inicio = 0, qsizetype limite = -1)
-{
-    qsizetype i = inicio;
-    const qsizetype n = limite < 0 ? t.size() : limite;
-    const QChar *d = t.constData();
-    while (i < n) {
-        qsizetype fim = i;
-        while (fim < n && d[fim] != QLatin1Char('\n') && d[fim] != QLatin1Char('\r'))
-            ++fim;
-        qsizetype prox = fim;
-        if (prox < n && d[prox] == QLatin1Char('\r'))
-            ++prox;
-        if (prox < n && d[prox] == QLatin1Char('\n') && (prox == fim || d[prox - 1] == QLatin1Char('\r')))
-            ++prox;
-        if (prox == fim)
-            prox = n; // last line without an ending
-        if (!f(Linha{i, fim, prox}))
-            return;
-        i = prox;
-    }
-}
+using perfil::Linha;
+using perfil::paraCadaLinha;
 
 QStringView aparado(QStringView v) { return v.trimmed(); }
 
@@ -79,7 +52,7 @@ Secao achaSecao(const QString &t, const QString &secao)
     Secao s;
     bool dentro = false;
     paraCadaLinha(t, [&](const Linha &l) {
-        const QStringView linha(t.constData() + l.ini, l.fim - l.ini);
+        const QStringView linha = l.texto;
         QStringView nome;
         if (nomeSecao(linha, nome)) {
             if (dentro)
@@ -136,7 +109,7 @@ QList<QPair<QString, QString>> secao(const QString &t, const QString &nomeProcur
     paraCadaLinha(
         t,
         [&](const Linha &l) {
-            const QStringView linha(t.constData() + l.ini, l.fim - l.ini);
+            const QStringView linha = l.texto;
             const qsizetype eq = linha.indexOf(QLatin1Char('='));
             if (eq >= 0)
                 r.append({aparado(linha.left(eq)).toString(), limpaValor(linha.mid(eq + 1))});
@@ -155,7 +128,7 @@ QString le(const QString &t, const QString &secaoProcurada, const QString &chave
     paraCadaLinha(
         t,
         [&](const Linha &l) {
-            const QStringView linha(t.constData() + l.ini, l.fim - l.ini);
+            const QStringView linha = l.texto;
             qsizetype eq = 0;
             if (!mesmaChave(linha, chave, &eq))
                 return true;
@@ -183,10 +156,10 @@ QString grava(const QString &t, const QString &secaoProcurada, const QString &ch
     paraCadaLinha(
         t,
         [&](const Linha &l) {
-            if (!mesmaChave(QStringView(t.constData() + l.ini, l.fim - l.ini), chave))
+            if (!mesmaChave(l.texto, chave))
                 return true;
             achouIni = l.ini;
-            achouFim = l.fim;
+            achouFim = l.ini + l.texto.size();
             return false;
         },
         s.inicioCorpo, s.fimConteudo);

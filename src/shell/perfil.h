@@ -35,6 +35,37 @@ int GravaPerfil(const QString &secao, const QString &chave, const QString &valor
 QList<QPair<QString, QString>> LeSecaoPerfil(const QString &secao, const QString &arquivo, int *erro = nullptr);
 
 namespace perfil {
+// One line of a text: its characters without the line ending, where it starts and
+// where the next line starts.
+struct Linha {
+    QStringView texto;
+    qsizetype ini;
+    qsizetype prox;
+};
+
+// Calls f for every line of t from inicio up to limite (-1 = the end). A line ends at
+// CR LF, LF or a lone CR; a last line without an ending counts too. f returns false to stop.
+template<typename F>
+void paraCadaLinha(QStringView t, F &&f, qsizetype inicio = 0, qsizetype limite = -1)
+{
+    const qsizetype n = limite < 0 ? t.size() : limite;
+    const QChar *d = t.data();
+    qsizetype i = inicio;
+    while (i < n) {
+        qsizetype fim = i;
+        while (fim < n && d[fim] != QLatin1Char('\n') && d[fim] != QLatin1Char('\r'))
+            ++fim;
+        qsizetype prox = fim;
+        if (prox < n && d[prox] == QLatin1Char('\r'))
+            ++prox;
+        if (prox < n && d[prox] == QLatin1Char('\n'))
+            ++prox;
+        if (!f(Linha{QStringView(d + i, fim - i), i, prox}))
+            return;
+        i = prox;
+    }
+}
+
 // The same operations on the text of a file, for callers that hold it already.
 QString le(const QString &texto, const QString &secao, const QString &chave);
 QString grava(const QString &texto, const QString &secao, const QString &chave, const QString &valor);

@@ -41,6 +41,14 @@ int abreLeituraGravacao(const QString &c) { return abreEFecha(c, OpArquivo::Grav
 int criaVazio(const QString &c) { return abreEFecha(c, OpArquivo::Criar, O_WRONLY | O_CREAT | O_TRUNC); }
 int abreLeitura(const QString &c) { return abreEFecha(c, OpArquivo::Ler, O_RDONLY); }
 
+// The read probe's two opens: for reading and writing (creating it), then for reading.
+int abreParaLerEGravar(const QString &c)
+{
+    if (const int e = abreLeituraGravacao(c))
+        return e;
+    return abreLeitura(c);
+}
+
 int exclui(const QString &caminho)
 {
     if (const int e = svc().falhaArquivo(OpArquivo::Excluir, caminho))
@@ -79,24 +87,15 @@ int sondaGravacao(const QString &pasta, bool completa)
 
 int sondaLeitura(const QString &pasta, bool completa)
 {
-    if (completa) {
-        const QString reg = pasta + NomeArquivoCadastro();
-        if (const int e = abreLeituraGravacao(reg))
-            return e;
-        return abreLeitura(reg);
-    }
+    if (completa)
+        return abreParaLerEGravar(pasta + NomeArquivoCadastro());
     const QString teste = pasta + QStringLiteral("testevpx");
     const bool havia = existe(teste);
-    if (havia) {
-        if (const int e = abreLeituraGravacao(teste))
+    if (havia)
+        if (const int e = abreParaLerEGravar(teste))
             return e;
-        if (const int e = abreLeitura(teste))
-            return e;
-    }
     const QString alvo = havia ? nomeLivre(teste) : teste;
-    if (const int e = abreLeituraGravacao(alvo))
-        return e;
-    if (const int e = abreLeitura(alvo))
+    if (const int e = abreParaLerEGravar(alvo))
         return e;
     exclui(alvo);   // a probe file left behind does no harm
     return ErroNenhum;

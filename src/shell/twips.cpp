@@ -16,3 +16,5 @@ QRect TwRect(double esquerda, double topo, double largura, double altura)
 {
     return QRect(Tw(esquerda), Tw(topo), Tw(largura), Tw(altura));
 }
+
+QRect TwRect(const QRect &twips) { return TwRect(twips.x(), twips.y(), twips.width(), twips.height()); }

@@ -5,4 +5,5 @@
 
 int Tw(double twips);
 QRect TwRect(double esquerda, double topo, double largura, double altura);
+QRect TwRect(const QRect &twips);
 int dpiEfetivo();

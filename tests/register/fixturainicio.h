@@ -2,6 +2,7 @@
 // A start screen over a scratch register, shared by the start-screen tests.
 #include "lessons/fundos.h"
 #include "register/frminicio.h"
+#include "register/frmsenha.h"
 #include "shell/config.h"
 #include "shell/cp1252.h"
 #include "shell/globais.h"
@@ -9,8 +10,11 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // One register line: key=name(*)lesson(*)speed(*)precision(*)password.
@@ -51,6 +55,19 @@ inline void respondePasta(ServicosTeste &s, std::initializer_list<QString> r)
 {
     for (const QString &x : r)
         s.respostasPasta.enqueue(x);
+}
+
+// A handler for the password prompt: types the text and presses OK; records the mode.
+inline std::function<void(QDialog *)> digitaSenha(const QString &senha, QStringList *modos = nullptr)
+{
+    return [senha, modos](QDialog *d) {
+        auto *f = qobject_cast<FrmSenha *>(d);
+        QVERIFY(f);
+        if (modos)
+            modos->append(f->Label1->text());
+        f->Text1->setText(senha);
+        f->Image1_Click();
+    };
 }
 
 struct TelaInicio {

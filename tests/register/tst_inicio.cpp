@@ -4,7 +4,6 @@
 #include "lessons/form1.h"
 #include "register/acesso.h"
 #include "register/frmnovoaluno.h"
-#include "register/frmsenha.h"
 #include "shell/ajuda.h"
 #include "shell/codifica.h"
 #include "shell/janelas.h"
@@ -25,19 +24,6 @@ void defineSenhaAdmin(const QString &senha)
 void liberaRestricao(const char *chave)
 {
     GravaConfig(QStringLiteral("Config"), QLatin1String(chave), MarcaLivre(QLatin1String(chave)));
-}
-
-// A handler for the password prompt: types the text and presses OK; records the mode.
-std::function<void(QDialog *)> digitaSenha(const QString &senha, QStringList *modos = nullptr)
-{
-    return [senha, modos](QDialog *d) {
-        auto *f = qobject_cast<FrmSenha *>(d);
-        QVERIFY(f);
-        if (modos)
-            modos->append(f->Label1->text());
-        f->Text1->setText(senha);
-        f->Image1_Click();
-    };
 }
 
 // Closes the windows of "Entrar" one after the other, noting the lesson of the lesson window.

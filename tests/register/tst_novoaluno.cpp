@@ -2,7 +2,6 @@
 // mode and a write that fails.
 #include "fixturainicio.h"
 #include "register/frmnovoaluno.h"
-#include "register/frmsenha.h"
 #include "shell/codifica.h"
 
 #include <QLabel>
@@ -223,12 +222,7 @@ void TstNovoAluno::perfilMantemNomeEValores()
     QCOMPARE(G().AlunoAtual, 1);
     bool aberto = false;
     // His own password is asked first (he has one, and nothing is restricted yet).
-    t.env.s.acoesJanela.enqueue([](QDialog *d) {
-        auto *s = qobject_cast<FrmSenha *>(d);
-        QVERIFY(s);
-        s->Text1->setText(QStringLiteral("gato"));
-        s->Image1_Click();
-    });
+    t.env.s.acoesJanela.enqueue(digitaSenha(QStringLiteral("gato")));
     t.env.s.acoesJanela.enqueue([&aberto](QDialog *d) {
         auto *f = qobject_cast<FrmNovoAluno *>(d);
         aberto = true;
