@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-const QString SEP = QStringLiteral("(*)");
 const QChar CR = QChar(13);
 
 qint16 arredonda16(double v)
@@ -23,7 +22,7 @@ qint16 arredonda16(double v)
 qint16 VelocidadeMinimaAtual()
 {
     const Globais &g = G();
-    return g.AlunoAtual >= 1 && g.AlunoAtual < g.Alunos.size() ? g.Alunos[g.AlunoAtual].VelocidadeMinima : qint16(0);
+    return g.alunoSelecionado() ? g.Alunos[g.AlunoAtual].VelocidadeMinima : qint16(0);
 }
 
 qint16 RitmoCrono(qint16 velocidadeMinima, int percentual)
@@ -78,8 +77,8 @@ void Cronometrado::inicio(const QString &registro)
     linhaLarg = LARGURA_LINHA;
     corLinha = coresCrono::Ouro;
     corDigitado = coresCrono::Ouro;
-    m_percentual = ArredondaPar(ValNumero(PegaCampo(registro, SEP, 4)));
-    texto = PegaCampo(registro, SEP, 5);
+    m_percentual = ArredondaPar(ValNumero(PegaCampo(registro, SEP_CAMPOS, 4)));
+    texto = PegaCampo(registro, SEP_CAMPOS, 5);
     vazio = texto.isEmpty();
     ritmoAtivo = false;
 }

@@ -6,7 +6,6 @@
 #include "shell/texto.h"
 
 namespace {
-const QString kSep = QStringLiteral("(*)");
 
 qint16 faseDaAula(int n) { return n <= 126 ? 1 : n <= 204 ? 2 : n <= 251 ? 3 : 4; }
 
@@ -28,7 +27,7 @@ QString curso::listaItens(const QStringList &itens)
 {
     QString r;
     for (const QString &i : itens)
-        r += i + kSep;
+        r += i + SEP_CAMPOS;
     return r;
 }
 
@@ -39,12 +38,12 @@ QString Aula(qint16 n)
         corpo = ajustaTeclado(corpo);
     const qint16 fase = faseDaAula(n);
     G().FaseCorrente = fase;
-    return QLatin1Char('F') + QString::number(fase) + kSep + QString::number(n) + kSep + corpo;
+    return QLatin1Char('F') + QString::number(fase) + SEP_CAMPOS + QString::number(n) + SEP_CAMPOS + corpo;
 }
 
-qint16 Fase(const QString &registro) { return qint16(PegaCampo(registro, kSep, 1).mid(1).toInt()); }
+qint16 Fase(const QString &registro) { return qint16(PegaCampo(registro, SEP_CAMPOS, 1).mid(1).toInt()); }
 
-QString PuxaAula(const QString &registro) { return PegaCampo(registro, kSep, 2); }
+QString PuxaAula(const QString &registro) { return PegaCampo(registro, SEP_CAMPOS, 2); }
 
 QString Escolhe(const QString &texto)
 {

@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-const QString SEP = QStringLiteral("(*)");
 
 // A 16-bit number field; false (value kept) for a text that is no number or too large.
 bool leInt16(const QString &campo, qint16 &saida)
@@ -42,7 +41,7 @@ int Exercicio::campoSorteado(int totalItens, double r)
     return int(std::floor(qMax(totalItens, 0) * r)) + PRIMEIRO_ITEM;
 }
 
-QString Exercicio::item(int campo) const { return PegaCampo(RegistroExercicio, SEP, campo); }
+QString Exercicio::item(int campo) const { return PegaCampo(RegistroExercicio, SEP_CAMPOS, campo); }
 
 void Exercicio::AjustaMetaJogo()
 {
@@ -72,10 +71,10 @@ void Exercicio::carrega(const QString &registro)
 
     // A pace, goal or count that cannot be read keeps the value it had.
     int iv = 0;
-    if (IntervaloJogo(VelocidadeMinimaAtual(), ValNumero(PegaCampo(reg, SEP, 4)), iv))
+    if (IntervaloJogo(VelocidadeMinimaAtual(), ValNumero(PegaCampo(reg, SEP_CAMPOS, 4)), iv))
         intervalo = iv;
-    leInt16(PegaCampo(reg, SEP, 5), MetaJogo);
-    leInt16(PegaCampo(reg, SEP, 6), TotalItens);
+    leInt16(PegaCampo(reg, SEP_CAMPOS, 5), MetaJogo);
+    leInt16(PegaCampo(reg, SEP_CAMPOS, 6), TotalItens);
 
     // The first item is drawn before the generator is re-seeded from the clock.
     PalavraAtual = item(campoSorteado(TotalItens, Rnd()));

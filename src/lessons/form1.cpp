@@ -31,7 +31,6 @@
 #include <functional>
 
 namespace {
-const QString SEP = QStringLiteral("(*)");
 
 // Painted toolbar: index, caption as painted, left, top, width, height (twips), in the
 // bar's left-to-right order.
@@ -242,7 +241,7 @@ Form1 *s_ultimo = nullptr;
 DadosAluno *alunoAtualOuNulo()
 {
     Globais &g = G();
-    if (g.AlunoAtual < 1 || g.AlunoAtual >= g.Alunos.size())
+    if (!g.alunoSelecionado())
         return nullptr;
     return &g.Alunos[g.AlunoAtual];
 }
@@ -447,7 +446,7 @@ void Form1::CarregaAula(qint16 n)
     Timer1->stop();
     FechaModos();
 
-    const QString tipo = PegaCampo(registro, SEP, 3).left(1);
+    const QString tipo = PegaCampo(registro, SEP_CAMPOS, 3).left(1);
     if (tipo == QLatin1String("L")) {
         g.ModoAula = QStringLiteral("Lição");
         CarregaLicao(registro, 8);

@@ -80,7 +80,7 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
 
     // Form_Load
     // The result of a lesson always belongs to a selected student; none gives zero minimums.
-    const DadosAluno a = (G().AlunoAtual >= 1 && G().AlunoAtual <= G().numAlunos()) ? G().aluno(G().AlunoAtual)
+    const DadosAluno a = G().alunoSelecionado() ? G().aluno(G().AlunoAtual)
                                                                                    : DadosAluno{};
     const int vMin = a.VelocidadeMinima, pMin = a.PrecisaoMinima;
     const int vObt = G().VelocidadeObtida, pObt = G().PrecisaoObtida;

@@ -1,5 +1,6 @@
 #include "fundos.h"
 
+#include "shell/cores.h"
 #include "shell/globais.h"
 #include "shell/platform/servicos.h"
 #include "shell/platform/teclas.h"
@@ -25,7 +26,6 @@ using fundos::fonte;
 
 const QString kPressione = QStringLiteral("PRESSIONE QUALQUER TECLA PARA CONTINUAR");
 
-QColor bgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
 
 const QColor kAzulEscuro(0x0A, 0x1E, 0x4E);
 const QColor kAzulFundo(0x12, 0x33, 0x7A);
@@ -374,7 +374,7 @@ QImage dedos(QSize t)
     QImage img = novaImagem(t);
     QPainter p(&img);
     prepara(p, img, 12000, 9000);
-    p.fillRect(QRectF(0, 0, 12000, 9000), bgr(0xB55C01));
+    p.fillRect(QRectF(0, 0, 12000, 9000), CorWindows(0xB55C01));
     textoComSombra(p, QRectF(0, 450, 12000, 600), QStringLiteral("POSIÇÃO DOS DEDOS"), fonte(22), Qt::white);
     textoComSombra(p, QRectF(1000, 1350, 10000, 900),
                    QStringLiteral("Apoie os dedos sobre a linha base do teclado, nas teclas 'ASDF JKLÇ'."),
@@ -570,7 +570,7 @@ QImage marcaErrado(QSize t)
     QImage img = novaImagem(t, true);
     QPainter p(&img);
     prepara(p, img, 100, 100);
-    p.setPen(QPen(bgr(0x1140FF), 16, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(CorWindows(0x1140FF), 16, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(20, 20), QPointF(80, 80));
     p.drawLine(QPointF(80, 20), QPointF(20, 80));
     return img;

@@ -12,7 +12,6 @@
 #include <limits>
 
 namespace {
-const QString SEP = QStringLiteral("(*)");
 const QChar CR = QChar(13);
 
 DadosAluno &alunoAtual() { return G().Alunos[G().AlunoAtual]; }
@@ -118,7 +117,7 @@ void LicaoLinha::carrega(const QString &registro, qint16 linhas)
     g.ToquesCertos = 0;
     // Only blanks are trimmed, as the lesson's own text may hold other spacing.
     {
-        QString t = PegaCampo(registro, SEP, 4);
+        QString t = PegaCampo(registro, SEP_CAMPOS, 4);
         int i = 0, j = int(t.size());
         while (i < j && t.at(i) == QLatin1Char(' '))
             ++i;

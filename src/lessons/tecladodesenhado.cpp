@@ -2,6 +2,7 @@
 
 #include "lessons/maos.h"
 #include "lessons/quadro.h"
+#include "shell/cores.h"
 #include "shell/globais.h"
 #include "shell/twips.h"
 
@@ -15,11 +16,6 @@
 using namespace teclado;
 
 namespace {
-
-QColor corBgr(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 // Outline of a key picture of size s in pixels; the Enter keys are two-row L shapes.
 QPainterPath contornoTecla(Forma f, const QSizeF &s)
@@ -141,7 +137,7 @@ void MolduraTecla::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const int e = ESPESSURA_MOLDURA;
-    QPen pen(corBgr(COR_MOLDURA), e);
+    QPen pen(CorWindows(COR_MOLDURA), e);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);

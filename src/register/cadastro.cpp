@@ -20,7 +20,6 @@ namespace {
 
 const QString kSecao = QStringLiteral("lista");
 const QString kCabecalho = QStringLiteral("[lista]");
-const QString kSep = QStringLiteral("(*)");
 const QString kExcluir = QStringLiteral("Excluir");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -109,7 +108,7 @@ bool chaveGravavel(const QString &chave)
 
 bool gravaValor(int i, const QString &valor)
 {
-    if (i < 1 || i > G().numAlunos())
+    if (!G().alunoValido(i))
         return false;
     const QString arquivo = CaminhoCadastro();
     const QString &chave = G().Alunos.at(i).Codigo;
@@ -310,11 +309,11 @@ void UpdateDataBase(const QString &arquivo)
 
 bool GravaAluno(int i)
 {
-    if (i < 1 || i > G().numAlunos())
+    if (!G().alunoValido(i))
         return false;
     const DadosAluno &a = G().Alunos.at(i);
-    return gravaValor(i, a.Nome + kSep + QString::number(a.LicaoAtual) + kSep + QString::number(a.VelocidadeMinima) +
-                             kSep + QString::number(a.PrecisaoMinima) + kSep + a.Senha);
+    return gravaValor(i, a.Nome + SEP_CAMPOS + QString::number(a.LicaoAtual) + SEP_CAMPOS + QString::number(a.VelocidadeMinima) +
+                             SEP_CAMPOS + QString::number(a.PrecisaoMinima) + SEP_CAMPOS + a.Senha);
 }
 
 bool ExcluiAluno(int i) { return gravaValor(i, kExcluir); }
@@ -329,7 +328,7 @@ QString LeLinhaAluno(const QString &codigo)
 
 QString UpdateAula(const QString &linha)
 {
-    const double x = ValNumero(PegaCampo(linha, kSep, 2));
+    const double x = ValNumero(PegaCampo(linha, SEP_CAMPOS, 2));
     struct Faixa { double ate; int nova; };
     static const Faixa faixas[] = {{3, 1},   {6, 9},    {17, 17},  {20, 39},   {23, 47},  {33, 55},
                                    {36, 77}, {39, 85},  {46, 93},  {57, 104},  {65, 119}, {81, 128},
@@ -340,8 +339,8 @@ QString UpdateAula(const QString &linha)
             nova = f.nova;
             break;
         }
-    return PegaCampo(linha, kSep, 1) + kSep + QString::number(nova) + kSep + PegaCampo(linha, kSep, 3) + kSep +
-           PegaCampo(linha, kSep, 4);
+    return PegaCampo(linha, SEP_CAMPOS, 1) + SEP_CAMPOS + QString::number(nova) + SEP_CAMPOS + PegaCampo(linha, SEP_CAMPOS, 3) + SEP_CAMPOS +
+           PegaCampo(linha, SEP_CAMPOS, 4);
 }
 
 void UpdateCadastro(const QString &arquivo)

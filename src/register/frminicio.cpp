@@ -665,7 +665,7 @@ void FrmInicio::AtualizaPainel()
 bool FrmInicio::alunoSelecionado() const
 {
     const Globais &g = G();
-    return g.AlunoAtual >= 1 && g.AlunoAtual <= g.numAlunos();
+    return g.alunoSelecionado();
 }
 
 void FrmInicio::Image7_Click(int index)

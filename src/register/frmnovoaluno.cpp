@@ -219,7 +219,7 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
         Text1->setReadOnly(false);
     } else {
         const Globais &g = G();
-        if (g.AlunoAtual >= 1 && g.AlunoAtual <= g.numAlunos()) {
+        if (g.alunoSelecionado()) {
             const DadosAluno &a = g.Alunos.at(g.AlunoAtual);
             AjustaScrollPrecisao(a.PrecisaoMinima);
             AjustaScrollVelocidade(a.VelocidadeMinima);
@@ -300,7 +300,7 @@ void FrmNovoAluno::Image9_Click()
     Globais &g = G();
     if (!modoNovo()) {
         // The name, key and lesson stay; a failed write is not reported here.
-        if (g.AlunoAtual >= 1 && g.AlunoAtual <= g.numAlunos()) {
+        if (g.alunoSelecionado()) {
             DadosAluno &a = g.Alunos[g.AlunoAtual];
             a.PrecisaoMinima = qint16(valorPrecisao());
             a.VelocidadeMinima = qint16(valorVelocidade());

@@ -3,6 +3,7 @@
 #include "arquivos.h"
 #include "clsregistryaccess.h"
 #include "config.h"
+#include "cores.h"
 #include "globais.h"
 #include "janelas.h"
 #include "migracao.h"
@@ -71,7 +72,7 @@ FrmMain::FrmMain(QWidget *pai) : QWidget(pai)
     setWindowTitle(QStringLiteral("Vortiplex"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x35, 0x67, 0xA4)); // 0xA46735 as BGR
+    pal.setColor(QPalette::Window, CorWindows(0xA46735));
     setPalette(pal);
     setAutoFillBackground(true);
     Image1 = new ImagemEsticada(this);

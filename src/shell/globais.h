@@ -62,6 +62,8 @@ struct Globais {
     QString ResultadoAtualizacao;
 
     int numAlunos() const { return Alunos.isEmpty() ? 0 : int(Alunos.size()) - 1; }
+    bool alunoValido(int i) const { return i >= 1 && i <= numAlunos(); }
+    bool alunoSelecionado() const { return alunoValido(AlunoAtual); }
     DadosAluno &aluno(int i) { return Alunos[i]; }
 };
 

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
+// Field separator of register lines and lesson records.
+inline const QString SEP_CAMPOS = QStringLiteral("(*)");
+
 QString PegaCampo(const QString &texto, const QString &separador, int n);
 QString SubstituiTexto(const QString &texto, const QString &procura, const QString &troca);
 qint16 ContaAcentos(const QString &texto);
