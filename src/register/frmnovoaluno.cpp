@@ -4,6 +4,7 @@
 #include "frminicio.h"
 #include "lessons/fundos.h"
 #include "shell/codifica.h"
+#include "shell/camposenha.h"
 #include "shell/globais.h"
 #include "shell/pastas.h"
 #include "shell/platform/servicos.h"
@@ -178,7 +179,7 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(TwRect(fundosregistro::NovoAlunoText2));
     Text2->setMaxLength(12);
-    Text2->setEchoMode(QLineEdit::Password);
+    ComoCampoSenha(Text2);
 
     Label4 = rotulo(QStringLiteral("Label4"), QStringLiteral("Velocidade mínima para passar em cada lição:"),
                     QRect(645, 2580, 6000, 270), this, true);

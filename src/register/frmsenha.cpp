@@ -2,6 +2,7 @@
 
 #include "acesso.h"
 #include "lessons/fundos.h"
+#include "shell/camposenha.h"
 #include "shell/globais.h"
 #include "shell/platform/servicos.h"
 #include "shell/platform/teclas.h"
@@ -26,7 +27,7 @@ FrmSenha::FrmSenha(QWidget *pai)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwRect(fundosregistro::SenhaText1));
     Text1->setMaxLength(12);
-    Text1->setEchoMode(QLineEdit::Password);
+    ComoCampoSenha(Text1);
     observaTeclas(Text1);
 
     Label2 = new RotuloClicavel(this);

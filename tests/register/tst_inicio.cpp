@@ -561,6 +561,7 @@ void TstInicio::promptDeSenha()
     QCOMPARE(s.Label1->text(), QStringLiteral("Administrador"));
     s.show();
     s.Text1->setText(QStringLiteral("mestre"));
+    QCOMPARE(s.Text1->displayText(), QStringLiteral("******"));
     QTest::keyClick(s.Text1, Qt::Key_Escape);
     QVERIFY(!s.isVisible());
     QVERIFY(!G().SenhaOk);

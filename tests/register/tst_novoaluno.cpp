@@ -198,6 +198,7 @@ void TstNovoAluno::senha()
     QCOMPARE(f->Text2->echoMode(), QLineEdit::Password);
     f->Text1->setText(QStringLiteral("Caio"));
     f->Text2->setText(senha);
+    QCOMPARE(f->Text2->displayText(), QString(senha.size(), QLatin1Char('*')));
     f->Image9_Click();
     if (!aceita) {
         QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Existem caracteres inválidos na sua senha"));
