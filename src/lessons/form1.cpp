@@ -26,6 +26,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -270,12 +271,14 @@ Form1::Form1(QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QString::fromLatin1(TITULO_APLICACAO));
-    setAttribute(Qt::WA_InputMethodEnabled);
+    // No input method: dead keys arrive as key presses (their drawn key goes down) and
+    // are composed here as Windows does (CompoeTeclas).
     setFocusPolicy(Qt::StrongFocus);
     montaJanela();
     MontaModos();
     m_licao->sinaliza = [this](const QString &c, bool m) { marcaEsperada(c, m); };
     m_licao->timer1 = [this](bool liga) { ligaTimer1(liga); };
+    m_licao->mostraNumerico = [this](bool m) { MostraNumerico(m); };
     // The options window recolours the rows of the open lesson window when the alert
     // colours are switched off; a closed window is left alone.
     s_ultimo = this;
@@ -436,6 +439,9 @@ void Form1::Form_Load()
 void Form1::CarregaAula(qint16 n)
 {
     Globais &g = G();
+    // Keys typed before a lesson loads belong to no lesson.
+    m_fila.clear();
+    m_compoe.limpa();
     m_licao->preparaCores();
     EscondeMarcas();
     const QString registro = Aula(n);
@@ -483,7 +489,6 @@ void Form1::CarregaLicao(const QString &registro, qint16 linhas)
         Label2[i]->resize(0, Label1[i]->height());
         Label2[i]->show();
     }
-    MostraNumerico(m_licao->numerico);
     mostraLicao();
 }
 
@@ -743,13 +748,29 @@ void Form1::keyPressEvent(QKeyEvent *ev)
         reject();   // Esc leaves without the panel refresh
         return;
     }
-    if (!ev->isAutoRepeat())
+    m_fila.append(m_compoe.caracteres(t));
+    if (!ev->isAutoRepeat()) {
+        if (t.vkAntes)
+            Desce(tecla(t.vkAntes, t.shift ? 1 : 0));
         Desce(tecla(t.vk, t.shift ? 1 : 0));
-    if (t.ansi != 0) {
-        int codigo = t.ansi;
-        Form_KeyPress(codigo);
     }
+    julgaFila();
     ev->accept();
+}
+
+void Form1::julgaFila()
+{
+    if (m_julgando)
+        return;   // the call below on the stack judges what arrived meanwhile
+    m_julgando = true;
+    QPointer<Form1> vivo(this);
+    while (!m_fila.isEmpty()) {
+        int codigo = m_fila.takeFirst();
+        Form_KeyPress(codigo);
+        if (!vivo)
+            return;
+    }
+    m_julgando = false;
 }
 
 void Form1::keyReleaseEvent(QKeyEvent *ev)
@@ -757,11 +778,13 @@ void Form1::keyReleaseEvent(QKeyEvent *ev)
     if (ev->isAutoRepeat())
         return;
     const TeclaWin t = traduzTecla(ev);
+    if (t.vkAntes)
+        sobe(tecla(t.vkAntes, t.shift ? 1 : 0));
     sobe(tecla(t.vk, t.shift ? 1 : 0));
     ev->accept();
 }
 
-// Dead-key accents arrive composed, as committed input-method text with no key press.
+// Text an input method commits (the window asks for none) joins the typed characters.
 void Form1::inputMethodEvent(QInputMethodEvent *ev)
 {
     const QString texto = ev->commitString();
@@ -769,9 +792,9 @@ void Form1::inputMethodEvent(QInputMethodEvent *ev)
         const uchar b = uchar(cp1252::encodeChar(c));
         if (b == '?' && c != QLatin1Char('?'))
             continue;   // not a character of the lessons' code page
-        int codigo = b;
-        Form_KeyPress(codigo);
+        m_fila.append(b);
     }
+    julgaFila();
     ev->accept();
 }
 

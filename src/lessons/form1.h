@@ -5,9 +5,12 @@
 // form1_modos.cpp; this window owns the widgets and routes keys and clicks.
 #include <QDialog>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+
+#include "shell/platform/teclas.h"
 
 class QLabel;
 class QTimer;
@@ -142,8 +145,15 @@ private:
     void marcaEsperada(const QString &c, bool marca);
     void ligaTimer1(bool liga);
 
+    // Typed characters wait here in arrival order: a drawn key's repaint yields to
+    // pending events, and a key that arrives meanwhile is judged after this one.
+    void julgaFila();
+
     std::unique_ptr<LicaoLinha> m_licao;
     QImage m_fundo;                  // background picture at the window's size
+    CompoeTeclas m_compoe;           // dead keys, composed the Windows way
+    QList<int> m_fila;
+    bool m_julgando = false;
 };
 
 // Texts of the start screen's panel when the lesson window closes by Sair: the student's

@@ -133,6 +133,8 @@ void LicaoLinha::carrega(const QString &registro, qint16 linhas)
     // Building the record also sets FaseCorrente, which the key rules read.
     faseLicao = Fase(Aula(g.AulaCorrente));
     numerico = faseLicao > 3;
+    if (mostraNumerico)
+        mostraNumerico(numerico);
     g.ColunaAtual = 1;
     g.LinhaAtual = 1;
     g.TotalLinhas = linhas;

@@ -56,6 +56,7 @@ public:
     // What the window does for the engine.
     std::function<void(const QString &, bool)> sinaliza;  // marks the next character
     std::function<void(bool)> timer1;                     // starts / stops Timer1
+    std::function<void(bool)> mostraNumerico;             // the keypad, before the first mark
 
     enum class Tecla {
         Ignorada,   // lesson complete, or the case message was shown

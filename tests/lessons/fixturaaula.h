@@ -49,7 +49,8 @@ struct EntornoJanelaAula {
 };
 
 // Types a text as a student would: ASCII by key presses (Enter for CR), "ç" by its own
-// key, the other accented letters as dead key + letter, which reach the window composed.
+// key, the other accented letters as dead key + letter, as the X server sends them
+// (a dead key press without text, then the plain letter).
 inline void digita(Form1 &f, const QString &texto)
 {
     for (const QChar c : texto) {
@@ -63,9 +64,17 @@ inline void digita(Form1 &f, const QString &texto)
             QTest::sendKeyEvent(QTest::Click, &f, Qt::Key_Ccedilla, QString(c),
                                 c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
         } else {
-            QInputMethodEvent ev;
-            ev.setCommitString(QString(c));
-            QApplication::sendEvent(&f, &ev);
+            const QString d = c.decomposition();   // the letter and its combining accent
+            const int morta = d.size() != 2 ? 0
+                : d.at(1).unicode() == 0x301 ? Qt::Key_Dead_Acute
+                : d.at(1).unicode() == 0x300 ? Qt::Key_Dead_Grave
+                : d.at(1).unicode() == 0x303 ? Qt::Key_Dead_Tilde
+                : d.at(1).unicode() == 0x302 ? Qt::Key_Dead_Circumflex
+                : d.at(1).unicode() == 0x308 ? Qt::Key_Dead_Diaeresis : 0;
+            if (!morta)
+                qFatal("digita: no dead key types %s", qPrintable(QString(c)));
+            QTest::sendKeyEvent(QTest::Click, &f, Qt::Key(morta), QString(), Qt::NoModifier);
+            QTest::keyClick(&f, char(d.at(0).unicode()));
         }
     }
 }

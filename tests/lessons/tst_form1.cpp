@@ -214,6 +214,100 @@ private slots:
         QCOMPARE(G().Erros, qint16(2));
     }
 
+    // Keys that arrive in a burst are judged in the order they came, whatever the drawn
+    // keys' repaints let run in between.
+    void rajadaEmOrdem()
+    {
+        Fixture fx(1);
+        Form1 f;
+        f.show();
+        const QString linha = rotulo(f, "Label1_1")->text() + QChar(13);
+        for (const QChar c : linha) {
+            const int k = c == QChar(13) ? int(Qt::Key_Return) : c == QLatin1Char(' ') ? int(Qt::Key_Space)
+                                                                  : Qt::Key_A + (c.unicode() - 'a');
+            for (QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(&f, new QKeyEvent(tipo, k, Qt::NoModifier, QString(c)));
+        }
+        QCoreApplication::sendPostedEvents(&f);
+        QTRY_COMPARE(int(G().LinhaAtual), 2);
+        QCOMPARE(G().Erros, qint16(0));
+        QCOMPARE(int(G().Acertos), int(linha.size()));
+        QCOMPARE(rotulo(f, "Label2_1")->text() + QChar(13), linha);
+    }
+
+    // Delete types nothing (no error); Ctrl with a letter types a control character,
+    // which is an error like any other wrong key.
+    void teclasSemCaractere_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("erros");
+        QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "\x7f" << 0;
+        QTest::newRow("F5") << int(Qt::Key_F5) << 0 << "" << 0;
+        QTest::newRow("ctrl+b") << int(Qt::Key_B) << int(Qt::ControlModifier) << "\x02" << 1;
+    }
+
+    void teclasSemCaractere()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QString, texto);
+        QFETCH(int, erros);
+        Fixture fx(1);
+        Form1 f;
+        f.show();
+        QTest::sendKeyEvent(QTest::Click, &f, Qt::Key(key), texto, Qt::KeyboardModifiers(mods));
+        QCOMPARE(int(G().Erros), erros);
+        QCOMPARE(int(G().Acertos), 0);
+    }
+
+    // Dead keys and AltGr press their drawn keys, with the events Qt sends under X
+    // (ABNT2; the scan code is the X key code).
+    void teclasMortasEAltGr()
+    {
+        Fixture fx(1);
+        Form1 f;
+        f.show();
+        auto envia = [&](QEvent::Type tipo, int key, int mods, quint32 scan, const QString &texto) {
+            QKeyEvent ev(tipo, key, Qt::KeyboardModifiers(mods), scan, 0, 0, texto);
+            QApplication::sendEvent(&f, &ev);
+        };
+        envia(QEvent::KeyPress, Qt::Key_Dead_Acute, 0, 34, QString());
+        QVERIFY(f.teclado->teclaBaixa(26));
+        envia(QEvent::KeyRelease, Qt::Key_Dead_Acute, 0, 34, QString());
+        QVERIFY(!f.teclado->teclaBaixa(26));
+        QCOMPARE(G().Erros, qint16(0));   // the accent waits for its letter
+        envia(QEvent::KeyPress, Qt::Key_AltGr, Qt::GroupSwitchModifier, 108, QString());
+        QVERIFY(f.teclado->teclaBaixa(59) && f.teclado->teclaBaixa(56));
+        envia(QEvent::KeyPress, Qt::Key_Slash, Qt::GroupSwitchModifier, 24, QStringLiteral("/"));
+        QVERIFY(f.teclado->teclaBaixa(16));   // Q, the key struck
+        QVERIFY(!f.teclado->teclaBaixa(53));
+        // "´" then "/": both characters, two errors where "a" is due.
+        QCOMPARE(G().Erros, qint16(2));
+        envia(QEvent::KeyRelease, Qt::Key_AltGr, 0, 108, QString());
+        envia(QEvent::KeyRelease, Qt::Key_Q, 0, 24, QStringLiteral("q"));
+        for (int i : {16, 56, 59})
+            QVERIFY(!f.teclado->teclaBaixa(i));
+    }
+
+    // Phase 4 begins with the keypad in place, so its first character is marked on it.
+    void tecladoNumericoAntesDaMarca()
+    {
+        Fixture fx(252);
+        Form1 f;
+        G().AulaCorrente = 251;   // a timed lesson: the keypad stays as phase 3 left it
+        f.CarregaAula(1);
+        f.CarregaAula(251);
+        QVERIFY(!f.numericoVisivel());
+        G().AulaCorrente = 252;
+        f.CarregaAula(252);
+        QVERIFY(f.numericoVisivel());
+        const teclado::Marcas marcada = f.teclado->marcas();
+        f.Sinaliza(f.TeclaEsperada, true);
+        QCOMPARE(f.teclado->marcas(), marcada);
+    }
+
     void barra_data()
     {
         QTest::addColumn<int>("aula");

@@ -14,6 +14,10 @@ private slots:
     void codec();
     void teclas_data();
     void teclas();
+    void teclasComModificadores_data();
+    void teclasComModificadores();
+    void teclasMortas_data();
+    void teclasMortas();
     void mensagemQuebraLinha();
 };
 
@@ -59,6 +63,16 @@ void TstPlataforma::teclas_data()
     QTest::newRow("shifted 2 Portugal") << 1 << int(Qt::Key_QuoteDbl) << "\"" << false << 50 << 34;
     QTest::newRow("minus") << 1 << int(Qt::Key_Minus) << "-" << false << 189 << 45;
     QTest::newRow("accented letter composed") << 0 << 0 << QStringLiteral("é") << false << 0 << 233;
+    // Keys that type nothing on Windows, whatever text Qt gives them.
+    QTest::newRow("delete") << 0 << int(Qt::Key_Delete) << "\x7f" << false << 46 << 0;
+    QTest::newRow("insert") << 0 << int(Qt::Key_Insert) << "" << false << 45 << 0;
+    QTest::newRow("F12") << 0 << int(Qt::Key_F12) << "" << false << 123 << 0;
+    QTest::newRow("left") << 0 << int(Qt::Key_Left) << "" << false << 37 << 0;
+    QTest::newRow("up") << 0 << int(Qt::Key_Up) << "" << false << 38 << 0;
+    QTest::newRow("right") << 0 << int(Qt::Key_Right) << "" << false << 39 << 0;
+    QTest::newRow("down") << 0 << int(Qt::Key_Down) << "" << false << 40 << 0;
+    QTest::newRow("home") << 0 << int(Qt::Key_Home) << "" << false << 36 << 0;
+    QTest::newRow("page down") << 0 << int(Qt::Key_PageDown) << "" << false << 34 << 0;
 }
 
 void TstPlataforma::teclas()
@@ -76,6 +90,88 @@ void TstPlataforma::teclas()
     const TeclaWin t = traduzTecla(&ev);
     QCOMPARE(t.vk, vk);
     QCOMPARE(t.ansi, ansi);
+}
+
+// Events as Qt delivers them under X with the ABNT2 layout (scan = X key code).
+void TstPlataforma::teclasComModificadores_data()
+{
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<int>("scan");
+    QTest::addColumn<int>("vk");
+    QTest::addColumn<int>("vkAntes");
+    QTest::addColumn<int>("ansi");
+    const int ctrl = Qt::ControlModifier, grupo = Qt::GroupSwitchModifier;
+    QTest::newRow("ctrl+a") << int(Qt::Key_A) << "\x01" << ctrl << 38 << 65 << 0 << 1;
+    QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << "\x1a" << int(ctrl | Qt::ShiftModifier) << 52 << 90 << 0 << 26;
+    QTest::newRow("ctrl+5 types nothing") << int(Qt::Key_5) << "" << ctrl << 14 << 53 << 0 << 0;
+    QTest::newRow("AltGr is Ctrl then Alt") << int(Qt::Key_AltGr) << "" << grupo << 108 << 18 << 17 << 0;
+    QTest::newRow("AltGr+q types / on Q") << int(Qt::Key_Slash) << "/" << grupo << 24 << 81 << 0 << 47;
+    QTest::newRow("AltGr+1 types ¹ on 1") << 0xB9 << QStringLiteral("¹") << grupo << 10 << 49 << 0 << 0xB9;
+    QTest::newRow("AltGr+[ types ª on [") << 0xAA << QStringLiteral("ª") << grupo << 35 << 221 << 0 << 0xAA;
+}
+
+void TstPlataforma::teclasComModificadores()
+{
+    QFETCH(int, qtKey);
+    QFETCH(QString, texto);
+    QFETCH(int, mods);
+    QFETCH(int, scan);
+    QFETCH(int, vk);
+    QFETCH(int, vkAntes);
+    QFETCH(int, ansi);
+    AmbienteTeste env;
+    G().TecladoAbnt2 = true;
+    QKeyEvent ev(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(mods), quint32(scan), 0, 0, texto);
+    const TeclaWin t = traduzTecla(&ev);
+    QCOMPARE(t.vk, vk);
+    QCOMPARE(t.vkAntes, vkAntes);
+    QCOMPARE(t.ansi, ansi);
+}
+
+// Key presses as the X server sends them without an input method: the dead keys
+// ´ ` ~ ^ ¨ with no text, "+" for Shift, and any other character its own key.
+void TstPlataforma::teclasMortas_data()
+{
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("digitado");
+    QTest::newRow("acute a") << QStringLiteral("´a") << QStringLiteral("á");
+    QTest::newRow("grave, shift, capital") << QStringLiteral("`+A") << QStringLiteral("À");
+    QTest::newRow("tilde n and o") << QStringLiteral("~n~o") << QStringLiteral("ñõ");
+    QTest::newRow("circumflex, diaeresis") << QStringLiteral("^e¨u") << QStringLiteral("êü");
+    QTest::newRow("no such letter: both") << QStringLiteral("´b~ç") << QStringLiteral("´b~ç");
+    QTest::newRow("space: the accent alone") << QStringLiteral("´ ^ x") << QStringLiteral("´^x");
+    QTest::newRow("dead key twice") << QStringLiteral("´´a") << QStringLiteral("´´a");
+    QTest::newRow("digit") << QStringLiteral("~1") << QStringLiteral("~1");
+}
+
+void TstPlataforma::teclasMortas()
+{
+    QFETCH(QString, teclas);
+    QFETCH(QString, digitado);
+    AmbienteTeste env;
+    G().TecladoAbnt2 = true;
+    const QHash<QChar, int> mortas = {{QChar(0xB4), Qt::Key_Dead_Acute}, {QLatin1Char('`'), Qt::Key_Dead_Grave},
+                                      {QLatin1Char('~'), Qt::Key_Dead_Tilde}, {QLatin1Char('^'), Qt::Key_Dead_Circumflex},
+                                      {QChar(0xA8), Qt::Key_Dead_Diaeresis}};
+    CompoeTeclas compoe;
+    QString saida;
+    for (const QChar c : teclas) {
+        int key = c.toUpper().unicode();
+        QString texto(c);
+        if (mortas.contains(c)) {
+            key = mortas.value(c);
+            texto.clear();
+        } else if (c == QLatin1Char('+')) {
+            key = Qt::Key_Shift;
+            texto.clear();
+        }
+        QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier, texto);
+        for (int b : compoe.caracteres(traduzTecla(&ev)))
+            saida += cp1252::decodeChar(uchar(b));
+    }
+    QCOMPARE(saida, digitado);
 }
 
 void TstPlataforma::mensagemQuebraLinha()

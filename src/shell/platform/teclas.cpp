@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+#include <cstring>
+
 namespace {
 
 struct ParVk { char16_t c; int vk; };
@@ -123,13 +125,94 @@ int vkDeQt(int k, const QString &texto, bool numerico)
     return 0;
 }
 
+// The keys of the alphanumeric block by their X key code (evdev), as the character
+// each types on its first level in the program's layouts (ABNT2, Portugal, other). A
+// character typed with AltGr is reported by the key struck, found here.
+struct PosicaoX { int codigo; char16_t abnt2, portugal, outro; };
+constexpr PosicaoX kPosicoesX[] = {
+    {49, u'\'', u'\\', u'`'}, {20, u'-', u'\'', u'-'}, {21, u'=', u'«', u'='},
+    {34, u'´', u'+', u'['}, {35, u'[', u'´', u']'}, {47, u'ç', u'ç', u';'},
+    {48, u'~', u'º', u'\''}, {51, u']', u'~', u'\\'}, {94, u'\\', u'<', u'\\'},
+    {59, u',', u',', u','}, {60, u'.', u'.', u'.'}, {61, u';', u'-', u'/'}, {97, u'/', 0, 0},
+};
+
+int vkDaPosicaoX(quint32 codigo)
+{
+    // Digits and letters sit where every one of the three layouts has them.
+    static const char *const fileiras[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int inicio[] = {10, 24, 38, 52};
+    for (int f = 0; f < 4; ++f) {
+        const int i = int(codigo) - inicio[f];
+        if (i >= 0 && i < int(std::strlen(fileiras[f])))
+            return QChar(fileiras[f][i]).toUpper().unicode();
+    }
+    for (const PosicaoX &p : kPosicoesX) {
+        if (p.codigo != int(codigo))
+            continue;
+        const char16_t c = G().TecladoPortugal ? p.portugal : G().TecladoAbnt2 ? p.abnt2 : p.outro;
+        return c ? vkPorCaractere(c) : 0;
+    }
+    return 0;
+}
+
+bool teclaModificadora(int k)
+{
+    return k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_AltGr
+        || k == Qt::Key_Meta || k == Qt::Key_CapsLock;
+}
+
+// The accent of a dead key with a letter, when Windows-1252 has the result; else 0.
+int comAcento(int acento, int ansi)
+{
+    char16_t marca = 0;
+    switch (acento) {
+    case 0xB4: marca = 0x301; break;   // ´
+    case 0x60: marca = 0x300; break;   // `
+    case 0x7E: marca = 0x303; break;   // ~
+    case 0x5E: marca = 0x302; break;   // ^
+    case 0xA8: marca = 0x308; break;   // ¨
+    default: return 0;
+    }
+    const QString s = (QString(cp1252::decodeChar(uchar(ansi))) + QChar(marca)).normalized(QString::NormalizationForm_C);
+    if (s.size() != 1)
+        return 0;
+    const char b = cp1252::encodeChar(s.at(0));
+    return b == '?' ? 0 : uchar(b);
+}
+
 } // namespace
+
+QList<int> CompoeTeclas::caracteres(const TeclaWin &t)
+{
+    if (t.morta) {
+        if (!m_acento) {
+            m_acento = t.morta;
+            return {};
+        }
+        const int a = m_acento;
+        m_acento = 0;
+        return {a, t.morta};
+    }
+    if (t.ansi == 0)
+        return {};
+    if (!m_acento)
+        return {t.ansi};
+    const int a = m_acento;
+    m_acento = 0;
+    if (t.ansi == 32)
+        return {a};
+    if (const int c = comAcento(a, t.ansi))
+        return {c};
+    return {a, t.ansi};
+}
 
 TeclaWin traduzTecla(int qtKey, const QString &texto, bool numerico, bool shift)
 {
     TeclaWin t;
     t.vk = vkDeQt(qtKey, texto, numerico);
     t.shift = shift;
+    if (const char16_t morta = caractereDeTeclaMorta(qtKey))
+        t.morta = uchar(cp1252::encodeChar(QChar(morta)));
     if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
         t.ansi = 13;
     else if (qtKey == Qt::Key_Backspace)
@@ -138,6 +221,8 @@ TeclaWin traduzTecla(int qtKey, const QString &texto, bool numerico, bool shift)
         t.ansi = 27;
     else if (qtKey == Qt::Key_Tab)
         t.ansi = 9;
+    else if (qtKey == Qt::Key_Delete)
+        t.ansi = 0;   // Delete types no character on Windows
     else if (!texto.isEmpty() && texto.at(0).unicode() >= 32)
         t.ansi = static_cast<unsigned char>(cp1252::encodeChar(texto.at(0)));
     return t;
@@ -149,5 +234,20 @@ TeclaWin traduzTecla(const QKeyEvent *ev)
                              ev->modifiers() & Qt::ShiftModifier);
     t.ctrl = ev->modifiers() & Qt::ControlModifier;
     t.alt = ev->modifiers() & Qt::AltModifier;
+    const int k = ev->key();
+    if (k == Qt::Key_AltGr) {
+        // Windows reports AltGr as Ctrl and then Alt.
+        t.vkAntes = 17;
+        t.ctrl = t.alt = true;
+    } else if (ev->modifiers() & Qt::GroupSwitchModifier) {
+        t.ctrl = t.alt = true;
+        // A character typed with AltGr belongs to the key struck, not to the key that
+        // types that character on the first level.
+        if (!teclaModificadora(k))
+            if (const int vk = vkDaPosicaoX(ev->nativeScanCode()))
+                t.vk = vk;
+    } else if (t.ctrl && !t.alt && k >= Qt::Key_A && k <= Qt::Key_Z) {
+        t.ansi = k - Qt::Key_A + 1;   // Ctrl with a letter types codes 1 to 26
+    }
     return t;
 }
