@@ -230,7 +230,9 @@ bool Exercicio::tick()
         barraLarg = larguraPista / (double(MetaJogo) / TicksJogo);
     barraVermelha = ProgressoJogo < TicksJogo;
     if (TicksJogo >= MetaJogo) {
-        relogioAtivo = false;
+        // The game is over: a pause after a finished item ends with it, so no item is
+        // drawn behind the time-out window.
+        para();
         return true;
     }
     return false;

@@ -297,6 +297,29 @@ private slots:
         QCOMPARE(p->Image2->width(), 0);
     }
 
+    // The clock runs out during the pause after a finished item: the pause ends with
+    // the game, so no new item is drawn behind the time-out window.
+    void jogoTempoEsgotadoNaPausa()
+    {
+        Fixture f(161, 161);
+        PicGamePainel *p = f.jogo();
+        const QString item = p->motor().PalavraAtual;
+        for (QChar c : item.toLower())
+            f.tecla(c);
+        QVERIFY(p->TimerPausa->isActive());
+        bool pausaAtiva = true;
+        QString mostrado;
+        f.env.s.acoesJanela.enqueue([&](QDialog *) {
+            pausaAtiva = p->TimerPausa->isActive();
+            QTest::qWait(3 * Exercicio::PAUSA_MS);   // the window's own event loop
+            mostrado = p->lbPalavra[0]->texto();
+        });
+        for (int i = 0; i < 1000 && !f.abriu(QStringLiteral("FrmRepetir2")); ++i)
+            p->Timer_G_Timer();
+        QVERIFY(!pausaAtiva);
+        QCOMPARE(mostrado, item);
+    }
+
     // Winning lesson 280: the congratulation and the about box, nothing written or
     // loaded; a further hit wins again.
     void ultimaLicao()
