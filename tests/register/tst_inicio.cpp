@@ -792,8 +792,10 @@ void TstInicio::pulaLicao()
     TelaInicio t;
     FrmInicio &f = t.abre({linhaAluno(QStringLiteral("9"), QStringLiteral("Ana"), 20)});
     t.env.s.respostasInput.enqueue(resposta);
-    // Holding Shift and Ctrl, the Alt key itself starts the jump.
-    QTest::sendKeyEvent(QTest::Press, f.Text1, Qt::Key_Alt, QString(), Qt::ShiftModifier | Qt::ControlModifier);
+    // Holding Ctrl and Shift, the Alt key itself starts the jump. Under X that Alt
+    // arrives as Meta, carrying only the keys held before it.
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Meta, Qt::ControlModifier | Qt::ShiftModifier, 64, 0xffe7, 5);
+    QApplication::sendEvent(f.Text1, &alt);
     QCOMPARE(t.env.s.prompts, QStringList{QStringLiteral("Informe qual licão deseja definir para o usuario ")});
     QCOMPARE(G().Alunos[1].LicaoAtual, qint16(licao));
     QVERIFY(t.texto().contains(QStringLiteral("9=Ana(*)") + QString::number(licao) + QStringLiteral("(*)")));

@@ -4,7 +4,11 @@
 #include "shell/platform/teclas.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 // The platform layer: the file codec and the key translation.
@@ -19,6 +23,8 @@ private slots:
     void teclasMortas_data();
     void teclasMortas();
     void mensagemQuebraLinha();
+    void caixaDeEntrada_data();
+    void caixaDeEntrada();
 };
 
 void TstPlataforma::codec()
@@ -177,6 +183,46 @@ void TstPlataforma::teclasMortas()
 void TstPlataforma::mensagemQuebraLinha()
 {
     QCOMPARE(textoDeMensagem(QStringLiteral("a\r\rb\r\nc")), QStringLiteral("a\n\nb\nc"));
+}
+
+// The real input box: Portuguese buttons without icons; OK gives the text, Cancelar
+// and Esc the empty text.
+void TstPlataforma::caixaDeEntrada_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QString>("resposta");
+    QTest::newRow("OK") << "OK" << "12";
+    QTest::newRow("Cancelar") << "Cancelar" << "";
+    QTest::newRow("Esc") << "" << "";
+}
+
+void TstPlataforma::caixaDeEntrada()
+{
+    QFETCH(QString, botao);
+    QFETCH(QString, resposta);
+    QStringList textos;
+    bool semIcones = true;
+    QTimer::singleShot(0, [&] {
+        QWidget *caixa = QApplication::activeModalWidget();
+        QVERIFY(caixa);
+        caixa->findChild<QLineEdit *>()->setText(QStringLiteral("12"));
+        QAbstractButton *alvo = nullptr;
+        for (QAbstractButton *b : caixa->findChildren<QAbstractButton *>()) {
+            textos << b->text();
+            semIcones = semIcones && b->icon().isNull();
+            if (b->text() == botao)
+                alvo = b;
+        }
+        if (alvo)
+            alvo->click();
+        else
+            QTest::keyClick(caixa, Qt::Key_Escape);
+    });
+    ServicosQt s;
+    QCOMPARE(s.InputBox(QStringLiteral("Informe"), QStringLiteral("Ir para"), QString()), resposta);
+    textos.sort();
+    QCOMPARE(textos, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
+    QVERIFY(semIcones);
 }
 
 QTEST_MAIN(TstPlataforma)

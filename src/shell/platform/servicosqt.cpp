@@ -83,10 +83,16 @@ int ServicosQt::MsgBox(const QString &texto, int botoes, const QString &titulo)
 
 QString ServicosQt::InputBox(const QString &prompt, const QString &titulo, const QString &padrao)
 {
-    bool ok = false;
-    const QString r = QInputDialog::getText(nullptr, tituloOuPadrao(titulo), textoDeMensagem(prompt),
-                                            QLineEdit::Normal, padrao, &ok);
-    return ok ? r : QString();
+    // Portuguese buttons without the style's icons, like the message boxes.
+    QInputDialog caixa;
+    caixa.setWindowTitle(tituloOuPadrao(titulo));
+    caixa.setLabelText(textoDeMensagem(prompt));
+    caixa.setTextValue(padrao);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+    for (QAbstractButton *b : caixa.findChildren<QAbstractButton *>())
+        b->setIcon(QIcon());
+    return caixa.exec() == QDialog::Accepted ? caixa.textValue() : QString();
 }
 
 int ServicosQt::mostrarModal(QDialog *janela)

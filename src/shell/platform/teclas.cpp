@@ -91,7 +91,8 @@ int vkDeQt(int k, const QString &texto, bool numerico)
     case Qt::Key_Return: case Qt::Key_Enter: return 13;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: case Qt::Key_AltGr: return 18;
+    // Under X the Alt key pressed while Shift is held reports itself as Meta.
+    case Qt::Key_Alt: case Qt::Key_AltGr: case Qt::Key_Meta: return 18;
     case Qt::Key_Pause: return 19;
     case Qt::Key_CapsLock: return 20;
     case Qt::Key_Escape: return 27;
@@ -107,7 +108,8 @@ int vkDeQt(int k, const QString &texto, bool numerico)
     case Qt::Key_Clear: return 12;
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
-    case Qt::Key_Meta: return 91;
+    case Qt::Key_Super_L: return 91;
+    case Qt::Key_Super_R: return 92;
     case Qt::Key_Menu: return 93;
     case Qt::Key_NumLock: return 144;
     case Qt::Key_ScrollLock: return 145;
@@ -235,10 +237,19 @@ TeclaWin traduzTecla(const QKeyEvent *ev)
     t.ctrl = ev->modifiers() & Qt::ControlModifier;
     t.alt = ev->modifiers() & Qt::AltModifier;
     const int k = ev->key();
+    // Under X a modifier key's own event carries the state from before it; Windows
+    // counts the key itself (held while down).
+    const bool baixa = ev->type() == QEvent::KeyPress;
+    if (k == Qt::Key_Shift)
+        t.shift = baixa;
+    else if (k == Qt::Key_Control)
+        t.ctrl = baixa;
+    else if (k == Qt::Key_Alt || k == Qt::Key_Meta)
+        t.alt = baixa;
     if (k == Qt::Key_AltGr) {
         // Windows reports AltGr as Ctrl and then Alt.
         t.vkAntes = 17;
-        t.ctrl = t.alt = true;
+        t.ctrl = t.alt = baixa;
     } else if (ev->modifiers() & Qt::GroupSwitchModifier) {
         t.ctrl = t.alt = true;
         // A character typed with AltGr belongs to the key struck, not to the key that
