@@ -195,9 +195,9 @@ const Botao &botaoDe(const QList<Botao> &lista, const QString &nome)
 const QList<Botao> &botoesInicio()
 {
     static const QList<Botao> lista = {
-        {QStringLiteral("Image7_1"), QRect(495, 1440, 2760, 420), QStringLiteral("CADASTRAR USUÁRIO")},
-        {QStringLiteral("Image7_2"), QRect(4545, 1440, 1500, 420), QStringLiteral("OPÇÕES")},
-        {QStringLiteral("Image7_3"), QRect(6870, 1440, 2640, 420), QStringLiteral("AJUDA E SUPORTE")},
+        {QStringLiteral("Image7_1"), QRect(495, 1470, 2760, 420), QStringLiteral("CADASTRAR USUÁRIO")},
+        {QStringLiteral("Image7_2"), QRect(4545, 1470, 1500, 420), QStringLiteral("OPÇÕES")},
+        {QStringLiteral("Image7_3"), QRect(6870, 1470, 2640, 420), QStringLiteral("AJUDA E SUPORTE")},
         {QStringLiteral("Image7_4"), QRect(10500, 1440, 1050, 420), QStringLiteral("SAIR")},
         {QStringLiteral("Image7_6"), QRect(7140, 4695, 3900, 345), QStringLiteral("Editar perfil deste usuário")},
         {QStringLiteral("Image7_5"), QRect(7155, 5145, 3300, 345), QStringLiteral("Excluir este usuário")},
@@ -271,8 +271,11 @@ void inicio(QPainter &p, QSize tamanho)
     p.drawLine(QPointF(manut.tw.left(), manut.tw.bottom() - 30), QPointF(manut.tw.left() + largManut, manut.tw.bottom() - 30));
     desenhaAtualizar(p, botaoDe(botoesInicio(), QStringLiteral("Image10")).tw);
 
-    // Right: the student panel.
-    cartao(p, QRectF(InicioPicListvazio), QStringLiteral("ALUNO SELECIONADO"));
+    // Right: the student panel. The empty-register panel covers it at either of its two
+    // places, so the card lies where both overlap, its border included.
+    const QRect sobreposto =
+        InicioPicListvazio.intersected(QRect(InicioPicListvazioAposExcluir, InicioPicListvazio.size()));
+    cartao(p, QRectF(sobreposto).adjusted(10, 10, -10, -10), QStringLiteral("ALUNO SELECIONADO"));
     iconePessoa(p, QRectF(6420, 2880, 540, 600), QColor(0x9F, 0xB9, 0xDE));
     p.setPen(QPen(QColor(0xC9, 0xD6, 0xEA), 15));
     p.drawLine(QPointF(6420, 4500), QPointF(11180, 4500));

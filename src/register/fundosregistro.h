@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -42,6 +43,8 @@ inline constexpr QRect InicioText1{600, 3090, 4605, 405};
 inline constexpr QRect InicioList1{600, 3555, 4605, 2910};
 inline constexpr QRect InicioPicEspere{1155, 4545, 3495, 960};
 inline constexpr QRect InicioPicListvazio{6165, 2295, 5265, 4380};
+// Where the empty-register panel goes when the last student is deleted.
+inline constexpr QPoint InicioPicListvazioAposExcluir{5940, 2295};
 
 // Profile window: buttons and the two slider tracks.
 const QList<Botao> &botoesNovoAluno();

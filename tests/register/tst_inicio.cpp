@@ -4,6 +4,7 @@
 #include "lessons/form1.h"
 #include "register/acesso.h"
 #include "register/frmnovoaluno.h"
+#include "register/fundosregistro.h"
 #include "shell/ajuda.h"
 #include "shell/codifica.h"
 #include "shell/janelas.h"
@@ -65,6 +66,8 @@ private slots:
     void promptDeSenha();
     void menuEsperaACarga();
     void excluirUltimoAluno();
+    void painelVazioCobreOCartao_data();
+    void painelVazioCobreOCartao();
     void excluirFalhaNaGravacao();
     void cadastrarComAdministradorOfereceMais();
 
@@ -607,6 +610,34 @@ void TstInicio::excluirUltimoAluno()
     QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Não exite usuário cadastrado"));
     f.Image7[6]->click();
     QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Não exite usuário cadastrado"));
+}
+
+// The empty-register panel at either of its places (after a load, after the last
+// student was deleted) leaves nothing of the student card in sight: beside the panel
+// the picture shows only its plain ground, as far as the left card.
+void TstInicio::painelVazioCobreOCartao_data()
+{
+    QTest::addColumn<QPoint>("lugar");
+    QTest::newRow("after a load") << fundosregistro::InicioPicListvazio.topLeft();
+    QTest::newRow("after the last deletion") << fundosregistro::InicioPicListvazioAposExcluir;
+}
+
+void TstInicio::painelVazioCobreOCartao()
+{
+    QFETCH(QPoint, lugar);
+    using namespace fundosregistro;
+    // The menu's click areas, over the painted captions.
+    const QPoint menu[] = {{495, 1470}, {4545, 1470}, {6870, 1470}, {10500, 1440}};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(rectInicio(QStringLiteral("Image7_%1").arg(i + 1)).topLeft(), menu[i]);
+    const int tw = 15;   // twips per pixel at 96 DPI
+    const QImage img = imagem(&inicio, QSize(int(InicioLarguraTw) / tw, int(InicioAlturaTw) / tw));
+    const QRect painel(lugar / tw, InicioPicListvazio.size() / tw);
+    const int chao = 5600 / tw;   // between the left card and the panel
+    for (int y = painel.top(); y <= painel.bottom(); ++y)
+        for (int x = chao; x < 11900 / tw; ++x)
+            if (!painel.adjusted(-1, -1, 1, 1).contains(x, y) && img.pixel(x, y) != img.pixel(chao, y))
+                QFAIL(qPrintable(QStringLiteral("the card shows at %1,%2").arg(x).arg(y)));
 }
 
 void TstInicio::excluirFalhaNaGravacao()
