@@ -98,9 +98,14 @@ QString ServicosQt::InputBox(const QString &prompt, const QString &titulo, const
 int ServicosQt::mostrarModal(QDialog *janela)
 {
     QPointer<QDialog> j(janela);
+    // The window under a modal one takes the keyboard back when it closes, as on
+    // Windows; without a window manager nobody else would give it the focus.
+    QPointer<QWidget> dono = janela->parentWidget() ? janela->parentWidget()->window() : QApplication::activeWindow();
     const int r = janela->exec();
     if (j)
         j->deleteLater();
+    if (dono && dono->isVisible() && !QApplication::activeWindow())
+        dono->activateWindow();
     return r;
 }
 
