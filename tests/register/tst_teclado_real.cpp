@@ -238,20 +238,27 @@ Janela TstTecladoReal::esperaJanela(const std::function<bool(const Janela &)> &q
     return {};
 }
 
-// A window seen before has the focus again (a modal window over it closed).
-bool TstTecladoReal::esperaFoco(qulonglong id)
+// Polls until `feito` holds, ten seconds at most.
+static bool espera(const std::function<bool()> &feito)
 {
     QElapsedTimer t;
     t.start();
-    while (foco().id != id) {
-        if (t.elapsed() > 10000) {
-            const Janela j = foco();
-            qWarning("focus on %llu %dx%d, not %llu", j.id, j.largura, j.altura, id);
+    while (!feito()) {
+        if (t.elapsed() > 10000)
             return false;
-        }
         QThread::msleep(30);
     }
     return true;
+}
+
+// A window seen before has the focus again (a modal window over it closed).
+bool TstTecladoReal::esperaFoco(qulonglong id)
+{
+    if (espera([&] { return foco().id == id; }))
+        return true;
+    const Janela j = foco();
+    qWarning("focus on %llu %dx%d, not %llu", j.id, j.largura, j.altura, id);
+    return false;
 }
 
 QString TstTecladoReal::cadastro() const
@@ -262,14 +269,7 @@ QString TstTecladoReal::cadastro() const
 
 bool TstTecladoReal::esperaCadastro(const QString &trecho)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cadastro().contains(trecho)) {
-        if (t.elapsed() > 10000)
-            return false;
-        QThread::msleep(30);
-    }
-    return true;
+    return espera([&] { return cadastro().contains(trecho); });
 }
 
 void TstTecladoReal::cadastraEDigitaAsLicoes()
