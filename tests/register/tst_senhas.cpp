@@ -83,6 +83,7 @@ private slots:
     void senhaNaoGravadaNaoPareceConfigurada();
     void senhaDoAluno_data();
     void senhaDoAluno();
+    void senhaDasOpcoesGuardaAExclusao();
 };
 
 void TstSenhas::vidaDaSenhaAdministrador()
@@ -307,6 +308,43 @@ void TstSenhas::senhaDoAluno()
                                    : antes;
     QCOMPARE(t.texto(), esperado);
     QCOMPARE(CodificaTexto(G().Alunos.at(1).Senha, true), gravada);
+}
+
+void TstSenhas::senhaDasOpcoesGuardaAExclusao()
+{
+    TelaInicio t;
+    FrmInicio &f = t.abre({linhaAluno(QStringLiteral("1"), QStringLiteral("Ana")),
+                           linhaAluno(QStringLiteral("2"), QStringLiteral("Rui"))});
+    // Deleting is free before: no password at all.
+    f.List1->defineLinha(1);
+    f.findChild<QAbstractButton *>(QStringLiteral("Image7_5"))->click();
+    QCOMPARE(itensDe(f.List1), QStringList{QStringLiteral("Ana")});
+    QVERIFY(t.env.s.janelasAbertas.isEmpty());
+
+    // The menu's options: the password is set there, the restrictions kept as they are.
+    auto opcoes = [&](QDialog *d) {
+        auto *o = como<FrmOPC>(d);
+        t.env.s.acoesJanela.enqueue(novaSenha(QStringLiteral("mestre")));
+        t.env.s.acoesJanela.enqueue([](QDialog *c) { como<FrmConfigSenha>(c)->Image4->click(); });
+        QTest::mouseClick(o->Label1, Qt::LeftButton);
+        o->Command1->click();
+    };
+    t.env.s.acoesJanela.enqueue(opcoes);
+    f.findChild<QAbstractButton *>(QStringLiteral("Image7_2"))->click();
+    QCOMPARE(t.env.s.janelasAbertas, (QStringList{QStringLiteral("FrmOPC"), QStringLiteral("FrmAlterarSenha"),
+                                                  QStringLiteral("FrmConfigSenha")}));
+
+    // Now deleting asks the administrator password: a wrong one keeps the student.
+    QStringList modos;
+    t.env.s.acoesJanela.enqueue(digitaSenha(QStringLiteral("errada"), &modos));
+    f.List1->defineLinha(0);
+    f.findChild<QAbstractButton *>(QStringLiteral("Image7_5"))->click();
+    QCOMPARE(modos, QStringList{QStringLiteral("Administrador")});
+    QCOMPARE(itensDe(f.List1), QStringList{QStringLiteral("Ana")});
+    QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Senha incorreta !"));
+    t.env.s.acoesJanela.enqueue(digitaSenha(QStringLiteral("mestre")));
+    f.findChild<QAbstractButton *>(QStringLiteral("Image7_5"))->click();
+    QCOMPARE(f.List1->count(), 0);
 }
 
 QTEST_MAIN(TstSenhas)
