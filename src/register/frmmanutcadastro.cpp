@@ -167,7 +167,10 @@ bool FrmManutCadastro::LocalCadastro(QString &pasta)
 
 void FrmManutCadastro::Image3_Click()
 {
+    // The list's load lets the window's events through: nothing here may run meanwhile.
+    espera(true);
     auto *frm = new FrmManut(this);
+    espera(false);
     if (!frm->carregou()) {
         delete frm;
         return;
