@@ -3,6 +3,7 @@
 #include "register/cadastro.h"
 #include "register/frmmanut.h"
 #include "shell/globais.h"
+#include "medidas.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -13,22 +14,13 @@
 #include <cstdio>
 #include <vector>
 
-static double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     AmbienteTeste env;
     const QString pasta = env.caminho(QStringLiteral("reg/"));
     QDir().mkpath(pasta);
-    QByteArray arq = "[lista]\r\n";
-    for (int k = 1; k <= 32767; ++k)
-        arq += "2024" + QByteArray::number(1000000 + k) + "=Aluno de teste numero " + QByteArray::number(k) +
-               "(*)" + QByteArray::number(k % 280) + "(*)120(*)90(*)" + (k % 3 ? "" : "xYz9") + "\r\n";
+    const QByteArray arq = registroGrande(32767);
     const QString arquivo = pasta + QStringLiteral("alunos.vpx");
     env.grava(arquivo, arq);
     G().PastaCadastro = pasta;

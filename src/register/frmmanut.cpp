@@ -2,6 +2,7 @@
 
 #include "cadastro.h"
 #include "frminicio.h"
+#include "fundosregistro.h"
 #include "lessons/fundos.h"
 #include "shell/arquivos.h"
 #include "shell/cp1252.h"
@@ -138,15 +139,6 @@ void FrmManut::reject()
 
 void FrmManut::Command1_Click() { done(QDialog::Accepted); }
 
-void FrmManut::espera(bool espera)
-{
-    if (espera)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-    setEnabled(!espera);
-}
-
 void FrmManut::recarrega()
 {
     CarregaAlunosManut(G().PastaCadastro);
@@ -156,31 +148,31 @@ void FrmManut::recarrega()
 
 void FrmManut::Command2_Click()
 {
-    espera(true);
+    EsperaJanela(this, true);
     QStringList marcados;
     for (int i = 0; i < List1->count(); ++i) {
         if (List1->item(i)->checkState() != Qt::Checked)
             continue;
         if (marcados.isEmpty() &&
             svc().MsgBox(QStringLiteral("Deseja realmente excluir os alunos selecionados?"), vbYesNo) != vbYes) {
-            espera(false);
+            EsperaJanela(this, false);
             return;
         }
         marcados.append(m_codigos.value(i));
     }
     if (marcados.isEmpty()) {
         svc().MsgBox(QStringLiteral("Nenhum aluno foi selecionado"), vbOKOnly);
-        espera(false);
+        EsperaJanela(this, false);
         return;
     }
     // One locked write for all of them: all are marked, or none.
     if (ExcluiAlunos(marcados) != ErroNenhum) {
         svc().MsgBox(kSemAcesso, vbOKOnly);
-        espera(false);
+        EsperaJanela(this, false);
         return;
     }
     recarrega();
-    espera(false);
+    EsperaJanela(this, false);
     if (List1->count() == 0) {
         Command2->setEnabled(false);
         Command4->setEnabled(false);

@@ -35,7 +35,6 @@ public slots:
 
 private:
     void recarrega();
-    void espera(bool espera);
 
     QStringList m_codigos;            // the key of each item, in list order
     bool m_carregando = false;

@@ -78,15 +78,6 @@ FrmManutCadastro::FrmManutCadastro(QWidget *pai)
         AjustarDpi(this);
 }
 
-void FrmManutCadastro::espera(bool espera)
-{
-    if (espera)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-    setEnabled(!espera);
-}
-
 void FrmManutCadastro::voltaAoTexto()
 {
     Text1->selectAll();
@@ -95,11 +86,11 @@ void FrmManutCadastro::voltaAoTexto()
 
 void FrmManutCadastro::Image1_Click()
 {
-    espera(true);
+    EsperaJanela(this, true);
     if (Text1->text() != G().PastaCadastro) {
         QString pasta = Text1->text();
         if (TestaAcesso(pasta, QStringLiteral("Ler"), false) != 0) {
-            espera(false);
+            EsperaJanela(this, false);
             if (CaminhoDeRede(Text1->text()))
                 svc().MsgBox(MensagemLocalDeRede(Text1->text()), vbOKOnly);
             Text1->setText(G().PastaCadastro);
@@ -108,12 +99,12 @@ void FrmManutCadastro::Image1_Click()
         }
         QString local = Text1->text();
         if (!LocalCadastro(local)) {
-            espera(false);
+            EsperaJanela(this, false);
             voltaAoTexto();
             return;
         }
     }
-    espera(false);
+    EsperaJanela(this, false);
     accept();
 }
 
@@ -168,9 +159,9 @@ bool FrmManutCadastro::LocalCadastro(QString &pasta)
 void FrmManutCadastro::Image3_Click()
 {
     // The list's load lets the window's events through: nothing here may run meanwhile.
-    espera(true);
+    EsperaJanela(this, true);
     auto *frm = new FrmManut(this);
-    espera(false);
+    EsperaJanela(this, false);
     if (!frm->carregou()) {
         delete frm;
         return;

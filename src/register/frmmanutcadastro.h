@@ -39,7 +39,6 @@ protected:
     void reject() override {}
 
 private:
-    void espera(bool espera);
     void voltaAoTexto();
 };
 

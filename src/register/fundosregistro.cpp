@@ -4,6 +4,7 @@
 #include "shell/globais.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <QLinearGradient>
@@ -503,6 +504,15 @@ QImage imagem(Desenho desenho, QSize tamanho)
 }
 
 } // namespace fundosregistro
+
+void EsperaJanela(QWidget *janela, bool espera)
+{
+    if (espera)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    janela->setEnabled(!espera);
+}
 
 QuadroDesenhado::QuadroDesenhado(fundosregistro::Desenho desenho, QWidget *pai) : QWidget(pai), m_desenho(desenho)
 {

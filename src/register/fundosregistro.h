@@ -113,6 +113,9 @@ QImage imagem(Desenho desenho, QSize tamanho);
 
 } // namespace fundosregistro
 
+// The hourglass pointer over a disabled window while it works (espera), and back.
+void EsperaJanela(QWidget *janela, bool espera);
+
 // A panel whose picture is drawn by `desenho` at its size at each paint.
 class QuadroDesenhado : public QWidget {
     Q_OBJECT

@@ -29,6 +29,15 @@ inline QString linhaAluno(const QString &codigo, const QString &nome, int licao 
            QString::number(vel) + QStringLiteral("(*)") + QString::number(prec) + QStringLiteral("(*)") + senha;
 }
 
+// The window a handler got, as the class it must be.
+template <typename T> T *como(QDialog *d)
+{
+    auto *t = qobject_cast<T *>(d);
+    if (!t)
+        qFatal("expected %s, got %s", T::staticMetaObject.className(), d->metaObject()->className());
+    return t;
+}
+
 inline QStringList itensDe(const QListWidget *l)
 {
     QStringList r;

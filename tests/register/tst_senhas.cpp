@@ -13,14 +13,6 @@
 #include <QLineEdit>
 
 namespace {
-template <typename T> T *como(QDialog *d)
-{
-    auto *t = qobject_cast<T *>(d);
-    if (!t)
-        qFatal("expected %s, got %s", T::staticMetaObject.className(), d->metaObject()->className());
-    return t;
-}
-
 QString leConfig(const char *chave) { return LeConfig(QStringLiteral("Config"), QLatin1String(chave), QString()); }
 
 // A handler for FrmAlterarSenha: types the password twice and presses OK.
