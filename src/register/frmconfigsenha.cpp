@@ -40,9 +40,7 @@ FrmConfigSenha::FrmConfigSenha(QWidget *pai)
     AreaClique **areas[] = {&Image1, &Image2, &Image4};
     int k = 0;
     for (const f::Botao &b : f::botoesConfigSenha()) {
-        auto *a = new AreaClique(b.nome, b.texto, this);
-        a->setGeometry(TwRect(b.tw));
-        *areas[k++] = a;
+        *areas[k++] = new BotaoPintado(b, this);
     }
     connect(Image1, &QAbstractButton::clicked, this, &FrmConfigSenha::Image1_Click);
     connect(Image2, &QAbstractButton::clicked, this, &FrmConfigSenha::Image2_Click);

@@ -56,8 +56,7 @@ FrmManutCadastro::FrmManutCadastro(QWidget *pai)
     Text1->setGeometry(TwRect(f::ManutText1));
     Text1->setAccessibleName(QStringLiteral("Local do cadastro de alunos"));
     for (const f::Botao &b : f::botoesManutCadastro()) {
-        auto *a = new AreaClique(b.nome, b.texto, this);
-        a->setGeometry(TwRect(b.tw));
+        auto *a = new BotaoPintado(b, this);
         if (b.nome == QLatin1String("Image3"))
             connect(Image3 = a, &QAbstractButton::clicked, this, &FrmManutCadastro::Image3_Click);
         else if (b.nome == QLatin1String("ImgAbrir"))

@@ -8,6 +8,7 @@
 #include "shell/globais.h"
 #include "shell/janelas.h"
 #include "shell/platform/servicos.h"
+#include "shell/platform/teclas.h"
 #include "shell/ppp.h"
 #include "shell/twips.h"
 
@@ -58,13 +59,15 @@ FrmOPC::FrmOPC(QWidget *pai)
     Label1->setText(QStringLiteral("Configurar Senha"));
     Label1->setGeometry(TwRect(f::OpcLabel1));
     Label1->setFont(fonteArial(8.25, true));
-    Label1->setStyleSheet(QStringLiteral("color: #1F5FB4; text-decoration: underline;"));
+    Label1->setStyleSheet(QStringLiteral("QLabel { color: #1F5FB4; text-decoration: underline; }"));
     Label1->setCursor(Qt::PointingHandCursor);
+    // Reached by Tab too; Space or Enter opens it.
+    Label1->setFocusPolicy(Qt::TabFocus);
+    Label1->setStyleSheet(Label1->styleSheet() + QStringLiteral("QLabel:focus { border: 1px dotted #0B2457; }"));
+    observaTeclas(Label1);
     connect(Label1, &RotuloClicavel::clicado, this, &FrmOPC::Label1_Click);
 
-    const f::Botao &ok = f::botoesOpc().first();
-    Command1 = new AreaClique(ok.nome, ok.texto, this);
-    Command1->setGeometry(TwRect(ok.tw));
+    Command1 = new BotaoPintado(f::botoesOpc().first(), this);
     connect(Command1, &QAbstractButton::clicked, this, &FrmOPC::Command1_Click);
 
     // Load.
@@ -103,6 +106,16 @@ void FrmOPC::Command1_Click()
     if (!g.AlertaLabel)
         executaAcao(QStringLiteral("Form1.AlertaDesligado"));
     accept();
+}
+
+bool FrmOPC::previaTecla(QObject *controle, QKeyEvent *ev)
+{
+    const int vk = traduzTecla(ev).vk;
+    if (controle == Label1 && (vk == 13 || vk == 32)) {
+        Label1_Click();
+        return true;
+    }
+    return false;
 }
 
 void FrmOPC::Label1_Click()

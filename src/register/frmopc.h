@@ -28,7 +28,7 @@ public:
     void Label1_Click();
 
 protected:
-    bool previaTecla(QObject *, QKeyEvent *) override { return false; }
+    bool previaTecla(QObject *controle, QKeyEvent *ev) override;
     // It closes only through OK, which always applies the shown choices.
     void reject() override {}
 };

@@ -30,9 +30,7 @@ FrmSenhaUser::FrmSenhaUser(QWidget *pai)
     Text2->setMaxLength(12);
     ComoCampoSenha(Text2);
     for (const f::Botao &b : f::botoesSenhaUser()) {
-        auto *a = new AreaClique(b.nome, b.texto, this);
-        a->setGeometry(TwRect(b.tw));
-        (b.nome == QLatin1String("Image1") ? Image1 : Image2) = a;
+        (b.nome == QLatin1String("Image1") ? Image1 : Image2) = new BotaoPintado(b, this);
     }
     connect(Image1, &QAbstractButton::clicked, this, &FrmSenhaUser::Image1_Click);
     connect(Image2, &QAbstractButton::clicked, this, &FrmSenhaUser::Image2_Click);

@@ -505,6 +505,22 @@ QImage imagem(Desenho desenho, QSize tamanho)
 
 } // namespace fundosregistro
 
+BotaoPintado::BotaoPintado(const fundosregistro::Botao &botao, QWidget *pai)
+    : AreaClique(botao.nome, botao.texto, pai)
+{
+    setGeometry(TwRect(botao.tw));
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void BotaoPintado::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    p.setPen(QPen(QColor(0x0B, 0x24, 0x57), 1, Qt::DotLine));
+    p.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+}
+
 void EsperaJanela(QWidget *janela, bool espera)
 {
     if (espera)

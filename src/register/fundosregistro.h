@@ -3,6 +3,8 @@
 // prompt, drawn in code. Each is drawn in twips (the windows' design units) and scaled
 // to the pixel size asked for, so the painted captions sit under the click areas that
 // the windows place at the same twips.
+#include "lessons/fundos.h"
+
 #include <QDialog>
 #include <QWidget>
 #include <QImage>
@@ -112,6 +114,18 @@ void manutCadastro(QPainter &p, QSize tamanho); // title, folder caption, three 
 QImage imagem(Desenho desenho, QSize tamanho);
 
 } // namespace fundosregistro
+
+// A click area over a painted button that the keyboard reaches too: Tab gives it the
+// focus, shown by a dotted frame, and Space presses it. Keys it does not use go on to
+// its window.
+class BotaoPintado : public AreaClique {
+    Q_OBJECT
+public:
+    BotaoPintado(const fundosregistro::Botao &botao, QWidget *pai);
+
+protected:
+    void paintEvent(QPaintEvent *ev) override;
+};
 
 // The hourglass pointer over a disabled window while it works (espera), and back.
 void EsperaJanela(QWidget *janela, bool espera);

@@ -25,14 +25,14 @@ QColor corDe(Form1 &f, const char *nome)
 class TstOpcoes : public QObject {
     Q_OBJECT
 private slots:
-    void legendas();
+    void legendasETeclado();
     void okGravaAsOpcoes_data();
     void okGravaAsOpcoes();
     void janelaDeAulaAberta_data();
     void janelaDeAulaAberta();
 };
 
-void TstOpcoes::legendas()
+void TstOpcoes::legendasETeclado()
 {
     AmbienteTeste env;
     FrmOPC f;
@@ -50,6 +50,12 @@ void TstOpcoes::legendas()
     f.show();
     QTest::keyClick(&f, Qt::Key_Escape);
     QVERIFY(f.isVisible());
+    // The keyboard reaches the password entry and OK.
+    QVERIFY(f.Label1->focusPolicy() & Qt::TabFocus && f.Command1->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(f.Label1, Qt::Key_Return);
+    QCOMPARE(env.s.janelasAbertas, QStringList{QStringLiteral("FrmAlterarSenha")});
+    QTest::keyClick(f.Command1, Qt::Key_Space);
+    QVERIFY(!f.isVisible());
 }
 
 void TstOpcoes::okGravaAsOpcoes_data()
