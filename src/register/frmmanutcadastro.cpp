@@ -35,7 +35,8 @@ bool mesmoArquivo(const QString &a, const QString &b)
 QString MensagemLocalDeRede(const QString &pasta)
 {
     const QString sep = QStringLiteral("\r\r");
-    const QString nome = QDir::fromNativeSeparators(pasta).startsWith(QLatin1String("//"))
+    const bool compartilhamento = pasta.startsWith(QLatin1String("//")) || pasta.startsWith(QLatin1String("\\\\"));
+    const QString nome = compartilhamento
                              ? QStringLiteral("- Verifique se digitou o nome do computador e do compartilhamento corretamente.")
                              : QStringLiteral("- Verifique se o caminho foi digitado corretamente");
     return QStringLiteral("Se for um local ou unidade de rede, verifique se está disponível no momento.") + sep + nome +

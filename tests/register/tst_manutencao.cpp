@@ -142,6 +142,9 @@ void TstManutencao::pastaDigitada_data()
                                            "momento.\r\r- Verifique se digitou o nome do computador e do "
                                            "compartilhamento corretamente.";
     QTest::newRow("no register, creation declined: stays") << "vazia" << false << "Não há cadastro de alunos";
+    QTest::newRow("a missing folder on a network file system")
+        << "nfs:falta" << false << "Se for um local ou unidade de rede, verifique se está disponível no momento.\r\r"
+                                   "- Verifique se o caminho foi digitado corretamente\r\r";
 }
 
 void TstManutencao::pastaDigitada()
@@ -155,6 +158,10 @@ void TstManutencao::pastaDigitada()
     QDir().mkpath(outra);
     QDir().mkpath(t.env.caminho(QStringLiteral("vazia")));
     t.env.grava(outra + QStringLiteral("/alunos.vpx"), registro({}));
+    if (digitada.startsWith(QLatin1String("nfs:"))) {
+        t.env.s.tipoFs = QStringLiteral("nfs");
+        digitada = digitada.mid(4);
+    }
     QString texto = digitada == QLatin1String("=") ? t.pasta
                     : digitada.startsWith(QLatin1Char('/')) ? digitada
                                                             : t.env.caminho(digitada);
