@@ -197,7 +197,7 @@ void FrmManutCadastro::ImgBackup_Click()
     }
     const QString origem = CaminhoCadastro();
     const QString destino = comBarra(pasta) + NomeArquivoCadastro();
-    // The register's own folder: replacing the file with itself would first destroy it.
+    // The register's own folder holds no copy of it: refused rather than overwritten.
     if (mesmoArquivo(origem, destino)) {
         svc().MsgBox(QStringLiteral("O cadastro atual já está neste local.\r\rEscolha outra pasta para a cópia."),
                      vbOKOnly);

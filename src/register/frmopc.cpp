@@ -59,11 +59,11 @@ FrmOPC::FrmOPC(QWidget *pai)
     Label1->setText(QStringLiteral("Configurar Senha"));
     Label1->setGeometry(TwRect(f::OpcLabel1));
     Label1->setFont(fonteArial(8.25, true));
-    Label1->setStyleSheet(QStringLiteral("QLabel { color: #1F5FB4; text-decoration: underline; }"));
+    Label1->setStyleSheet(QStringLiteral("QLabel { color: #1F5FB4; text-decoration: underline; }"
+                                         "QLabel:focus { border: 1px dotted #0B2457; }"));
     Label1->setCursor(Qt::PointingHandCursor);
     // Reached by Tab too; Space or Enter opens it.
     Label1->setFocusPolicy(Qt::TabFocus);
-    Label1->setStyleSheet(Label1->styleSheet() + QStringLiteral("QLabel:focus { border: 1px dotted #0B2457; }"));
     observaTeclas(Label1);
     connect(Label1, &RotuloClicavel::clicado, this, &FrmOPC::Label1_Click);
 
