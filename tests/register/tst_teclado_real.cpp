@@ -112,8 +112,8 @@ void TstTecladoReal::initTestCase()
     // A free display number, chosen by the server itself. Without -noreset the server
     // would drop the layout when setxkbmap, its only client so far, disconnects.
     m_x.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                     QStringLiteral("-noreset")});
+                     QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QElapsedTimer t;
     t.start();
     while (!m_x.canReadLine() && m_x.state() != QProcess::NotRunning && t.elapsed() < 10000)
@@ -274,9 +274,11 @@ bool TstTecladoReal::esperaCadastro(const QString &trecho)
 
 void TstTecladoReal::cadastraEDigitaAsLicoes()
 {
+    // Message and input boxes are small; the program's own windows are not, and only the
+    // backdrop covers the whole screen.
     const auto caixa = [](const Janela &j) { return j.largura < 700; };
-    const auto tela = [](const Janela &j) { return j.largura == 800; };
-    const auto qualquer = [](const Janela &) { return true; };
+    const auto tela = [](const Janela &j) { return j.largura >= 700 && j.largura < 1280; };
+    const auto qualquer = [](const Janela &j) { return j.largura < 1280; };
 
     // A register folder without the file: "not found" (Cancelar), then "another one
     // will be created" (OK).
@@ -284,7 +286,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     teclas({QStringLiteral("Escape")});
     QVERIFY(esperaJanela(caixa, "a new register").id);
     teclas({QStringLiteral("Return")});
-    const Janela inicio = esperaJanela([](const Janela &j) { return j.largura == 800 && j.altura == 597; }, "start screen");
+    const Janela inicio = esperaJanela(tela, "start screen");
     QVERIFY(inicio.id);
 
     // A name nobody has, Enter: "Deseja cadastrar agora?" Sim; the profile window with
@@ -293,11 +295,13 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     teclas({QStringLiteral("Return")});
     QVERIFY(esperaJanela(caixa, "register now?").id);
     teclas({QStringLiteral("Return")});
-    const Janela perfil = esperaJanela([](const Janela &j) { return j.largura == 480; }, "profile window");
+    const Janela perfil = esperaJanela(qualquer, "profile window");
     QVERIFY(perfil.id);
+    const double pxPorTw = perfil.largura / fundosregistro::NovoAlunoLarguraTw;
     const QRect trilha = fundosregistro::NovoAlunoPicture1;
     const double polegar = deslizante::posicaoPrecisao(95) + deslizante::LarguraPolegar / 2;
-    const int px = perfil.x + int((trilha.left() + polegar) / 15), py = perfil.y + (trilha.top() + trilha.height() / 2) / 15;
+    const int px = perfil.x + int((trilha.left() + polegar) * pxPorTw);
+    const int py = perfil.y + int((trilha.top() + trilha.height() / 2) * pxPorTw);
     QCOMPARE(roda(QStringLiteral("xdotool"),
                   {QStringLiteral("mousemove"), QString::number(px), QString::number(py), QStringLiteral("mousedown"),
                    QStringLiteral("1"), QStringLiteral("mousemove"), QString::number(px + 200), QString::number(py),
