@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -104,8 +105,14 @@ int ServicosQt::mostrarModal(QDialog *janela)
     const int r = janela->exec();
     if (j)
         j->deleteLater();
-    if (dono && dono->isVisible() && !QApplication::activeWindow())
-        dono->activateWindow();
+    // Once the events of the closing have run, and only while no other modal window
+    // stands over it (the caller may open the next one at once).
+    if (dono)
+        QTimer::singleShot(0, dono, [dono] {
+            QWidget *topo = QApplication::activeModalWidget();
+            if (dono->isVisible() && (!topo || topo == dono) && QApplication::activeWindow() != dono)
+                dono->activateWindow();
+        });
     return r;
 }
 
