@@ -113,6 +113,8 @@ private slots:
     void registroAusenteCriadoVazio();
     void conversaoDoFormatoAntigo();
     void comCabecalhoNuncaReescrito();
+    void cabecalhoComoOPerfilLe_data();
+    void cabecalhoComoOPerfilLe();
     void carga_data();
     void carga();
     void leitorDeCamposConcordaComPegaCampo();
@@ -182,16 +184,19 @@ void TstCadastro::conversaoDoFormatoAntigo()
     QCOMPARE((QList<int>{rui.LicaoAtual, rui.VelocidadeMinima, rui.PrecisaoMinima}), (QList<int>{0, 120, 90}));
     QCOMPARE(rui.Senha, QStringLiteral("abc"));
 
-    // Many lines converted within one clock second still get distinct keys.
+    // More lines than one clock second has keys (the test clock stands still) still get
+    // distinct keys of figures only.
     QByteArray muitos;
-    for (int k = 0; k < 3000; ++k)
+    for (int k = 0; k < 25000; ++k)
         muitos += "Aluno(*)1(*)100(*)90(*)\r\n";
     c.grava(muitos);
     QVERIFY(!c.carrega().falhou());
     QSet<QString> chaves;
-    for (int i = 1; i <= G().numAlunos(); ++i)
+    for (int i = 1; i <= G().numAlunos(); ++i) {
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{10,18}$")).match(G().Alunos[i].Codigo).hasMatch());
         chaves.insert(G().Alunos[i].Codigo);
-    QCOMPARE(chaves.size(), 3000);
+    }
+    QCOMPARE(chaves.size(), 25000);
 }
 
 void TstCadastro::comCabecalhoNuncaReescrito()
@@ -204,6 +209,47 @@ void TstCadastro::comCabecalhoNuncaReescrito()
     c.carrega();
     QCOMPARE(c.bytes(), arq);
     QCOMPARE(QFileInfo(c.arquivo()).lastModified(), antes);
+}
+
+void TstCadastro::cabecalhoComoOPerfilLe_data()
+{
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<bool>("convertido");
+    QTest::addColumn<bool>("temCabecalho");
+    const QByteArray ana = "5=Ana(*)1(*)100(*)90(*)\r\n";
+    QTest::newRow("[Lista]") << "[Lista]\r\n" + ana << false << true;
+    QTest::newRow("blanks around the header") << " [lista] \r\n" + ana << false << true;
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[lista]\r\n" + ana << false << true;
+    QTest::newRow("keyed lines without a header") << ana << false << false;
+    QTest::newRow("old lines after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF" "Ana(*)1(*)100(*)90(*)\r\n") << true << true;
+}
+
+void TstCadastro::cabecalhoComoOPerfilLe()
+{
+    QFETCH(QByteArray, arquivo);
+    QFETCH(bool, convertido);
+    QFETCH(bool, temCabecalho);
+    Cadastro c(&arquivo);
+    QCOMPARE(c.carrega().mensagem, QString());
+    QCOMPARE(nomes(), QStringList{"Ana"});
+    if (convertido) {
+        // The byte-order mark goes: the new section line comes first.
+        QVERIFY(c.bytes().startsWith("[lista]\r\n"));
+        QVERIFY(!c.bytes().contains("\xEF\xBB\xBF"));
+    } else {
+        QCOMPARE(c.bytes(), arquivo);
+        QCOMPARE(G().Alunos[1].Codigo, QStringLiteral("5"));
+    }
+    if (!temCabecalho)
+        return;
+    // A student's write finds his line under that header and replaces it in place.
+    const QByteArray antes = c.bytes();
+    G().Alunos[1].LicaoAtual = 7;
+    QVERIFY(GravaAluno(1));
+    QCOMPARE(c.bytes(), QByteArray(antes).replace("(*)1(*)", "(*)7(*)"));
+    QCOMPARE(c.carrega().mensagem, QString());
+    QCOMPARE(nomes(), QStringList{"Ana"});
 }
 
 void TstCadastro::carga_data()

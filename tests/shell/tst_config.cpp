@@ -16,6 +16,8 @@ private slots:
     void gravaVazioLeComoAusente();
     void gravaSemPastaDados();
     void falhaInjetadaNaoDeixaNada();
+    void quebraDeLinhaRecusada_data();
+    void quebraDeLinhaRecusada();
     void entradaRuim_data();
     void entradaRuim();
     void converteLogico_data();
@@ -43,6 +45,12 @@ void TstConfig::leitura_data()
     QTest::newRow("key of the next section not seen") << QByteArray("[Config]\r\n[B]\r\nABNT2=0\r\n") << "ABNT2" << "1" << "1";
     QTest::newRow("Windows-1252 text") << QByteArray("[Config]\r\nBanco=/Usu\xe1rios/\r\n") << "Banco" << ""
                                        << QStringLiteral("/Usuários/");
+    // Blanks only: other white space is part of the value or name.
+    QTest::newRow("tab and no-break space kept") << QByteArray("[Config]\r\nBanco= \t/a/\xA0 \r\n") << "Banco" << ""
+                                                 << QStringLiteral("\t/a/\u00A0");
+    QTest::newRow("form feed kept") << QByteArray("[Config]\r\nSMAD=\fx\f\r\n") << "SMAD" << "" << "\fx\f";
+    QTest::newRow("tab before the name is part of it") << QByteArray("[Config]\r\n\tTocarSom=0\r\n") << "TocarSom"
+                                                       << "1" << "1";
     QTest::newRow("value cut at NUL") << QByteArray("[Config]\r\nSMAD=ab\0cd\r\n", 22) << "SMAD" << "" << "ab";
     QTest::newRow("254 characters at most") << QByteArray("[Config]\r\nSMAD=" + QByteArray(300, 'x') + "\r\n")
                                             << "SMAD" << "" << QString(254, QLatin1Char('x'));
@@ -126,6 +134,29 @@ void TstConfig::falhaInjetadaNaoDeixaNada()
     QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), antes);
     QCOMPARE(QDir(env.caminho(QStringLiteral("Dados"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("config.ini")});
+}
+
+void TstConfig::quebraDeLinhaRecusada_data()
+{
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("CR in the value") << "SMAD" << "ab\rTocarSom=0";
+    QTest::newRow("LF in the value") << "SMAD" << "ab\nTocarSom=0";
+    QTest::newRow("CR LF in the value") << "Banco" << "/a/\r\nTocarSom=0";
+    QTest::newRow("CR in the key") << "X\rTocarSom" << "0";
+    QTest::newRow("= in the key") << "TocarSom=0\u0020" << "0";
+}
+
+void TstConfig::quebraDeLinhaRecusada()
+{
+    QFETCH(QString, chave);
+    QFETCH(QString, valor);
+    AmbienteTeste env;
+    const QByteArray antes("[Config]\r\nTocarSom=1\r\n");
+    env.grava(QStringLiteral("Dados/config.ini"), antes);
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), chave, valor), true);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), antes);
+    QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QString()), QStringLiteral("1"));
 }
 
 void TstConfig::entradaRuim_data()
