@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ const QString kSecao = QStringLiteral("lista");
 const QString kCabecalho = QStringLiteral("[lista]");
 const QString kExcluir = QStringLiteral("Excluir");
 const QString kCrLf = QStringLiteral("\r\n");
+// The last lesson of the course.
+constexpr int ULTIMA_LICAO = 280;
 
 using perfil::Linha;
 using perfil::paraCadaLinha;
@@ -334,6 +337,10 @@ QString UpdateAula(const QString &linha)
                                    {36, 77}, {39, 85},  {46, 93},  {57, 104},  {65, 119}, {81, 128},
                                    {105, 162}, {139, 205}, {183, 252}};
     int nova = ArredondaPar(x + 1);
+    // A number the register cannot hold would stop every later load: such a student is
+    // past the whole course.
+    if (nova > std::numeric_limits<qint16>::max())
+        nova = ULTIMA_LICAO;
     for (const Faixa &f : faixas)
         if (x <= f.ate) {
             nova = f.nova;

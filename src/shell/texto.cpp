@@ -4,6 +4,7 @@
 #include "platform/servicos.h"
 
 #include <cmath>
+#include <limits>
 
 QString PegaCampo(const QString &texto, const QString &separador, int n)
 {
@@ -212,4 +213,15 @@ double ValNumero(const QString &texto)
     return ok ? v : 0.0;
 }
 
-int ArredondaPar(double v) { return int(std::nearbyint(v)); }
+int ArredondaPar(double v)
+{
+    // Outside int a conversion would be undefined: the nearest end of the range instead.
+    const double r = std::nearbyint(v);
+    if (std::isnan(r))
+        return 0;
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(r);
+}

@@ -40,4 +40,5 @@ int SorteiaPosicao(int k);
 // Visual Basic's Val of the leading number of a text, taken to the nearest integer
 // with halves to the even neighbour (CInt).
 double ValNumero(const QString &texto);
+// Numbers beyond int give its nearest end.
 int ArredondaPar(double v);

@@ -595,7 +595,10 @@ void TstCadastro::updateAula_data()
         {"0", 1},    {"3", 1},     {"4", 9},     {"6", 9},     {"7", 17},    {"17", 17},  {"18", 39},
         {"20", 39},  {"23", 47},   {"33", 55},   {"36", 77},   {"39", 85},   {"46", 93},  {"57", 104},
         {"65", 119}, {"81", 128},  {"105", 162}, {"106", 205}, {"139", 205}, {"183", 252}, {"184", 185},
-        {"200", 201}, {"183.5", 184}, {"184.5", 186}, {"12abc", 17}, {"", 1}};
+        {"200", 201}, {"183.5", 184}, {"184.5", 186}, {"12abc", 17}, {"", 1},
+        // Numbers the register cannot hold: the last lesson, or the first.
+        {"32766", 32767}, {"32767", 280}, {"3000000000", 280}, {"1" + QString(400, QLatin1Char('0')), 1},
+        {"-3000000000", 1}};
     for (const auto &c : casos)
         QTest::newRow(qPrintable(QStringLiteral("lesson '") + c.first + QLatin1Char('\''))) << c.first << c.second;
 }
@@ -631,20 +634,21 @@ void TstCadastro::importaVersaoAnterior()
     const QString a = c.env.caminho(QStringLiteral("a/")), b = c.env.caminho(QStringLiteral("b/")),
                   d = c.env.caminho(QStringLiteral("d/"));
     c.env.grava(a + QStringLiteral("alunos"), "\r\n");                      // no students
-    c.env.grava(b + QStringLiteral("alunos"), "Ana(*)5(*)130(*)95(*)\r\n");
+    c.env.grava(b + QStringLiteral("alunos"), "Ana(*)5(*)130(*)95(*)\r\nRui(*)3000000000(*)120(*)90(*)\r\n");
     c.env.grava(d + QStringLiteral("alunos"), "Rui(*)5(*)130(*)95(*)\r\n");
     c.env.grava(d + QStringLiteral("alunos.vpx"), "[lista]\r\n");            // already imported
     ImportaBancoVersaoAnterior({a, b, d});
     QCOMPARE(c.env.le(a + QStringLiteral("alunos.vpx")), QByteArray());
-    QCOMPARE(c.env.le(b + QStringLiteral("alunos.vpx")), QByteArray("Ana(*)9(*)130(*)95\r\n"));
+    QCOMPARE(c.env.le(b + QStringLiteral("alunos.vpx")), QByteArray("Ana(*)9(*)130(*)95\r\nRui(*)280(*)120(*)90\r\n"));
     QCOMPARE(c.env.le(d + QStringLiteral("alunos.vpx")), QByteArray("[lista]\r\n"));
-    QCOMPARE(c.env.le(b + QStringLiteral("alunos")), QByteArray("Ana(*)5(*)130(*)95(*)\r\n"));
+    QCOMPARE(c.env.le(b + QStringLiteral("alunos")), QByteArray("Ana(*)5(*)130(*)95(*)\r\nRui(*)3000000000(*)120(*)90(*)\r\n"));
     QCOMPARE(G().PastaCadastro, b);
     QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString()), b);
     // The next load converts it to the keyed format.
     QVERIFY(!c.carrega().falhou());
-    QCOMPARE(nomes(), QStringList{"Ana"});
+    QCOMPARE(nomes(), (QStringList{"Ana", "Rui"}));
     QCOMPARE(int(G().Alunos[1].LicaoAtual), 9);
+    QCOMPARE(int(G().Alunos[2].LicaoAtual), 280);
 }
 
 void TstCadastro::importacaoComErro()
