@@ -65,6 +65,7 @@ int criaVazioSeFalta(const QString &arquivo)
     const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? int(ErroNenhum) : ErroDoSistema(errno, arquivo);
+    abreAosOutros(fd, arquivo);
     ::close(fd);
     return ErroNenhum;
 }

@@ -127,6 +127,7 @@ private slots:
     void lixoBinario();
     void arquivoDe50MbE32768Alunos();
     void gravaAluno();
+    void cadastroDePastaCompartilhada();
     void gravacoesRecusadas_data();
     void gravacoesRecusadas();
     void excluiAluno();
@@ -506,6 +507,31 @@ void TstCadastro::gravaAluno()
     G().Alunos[1].LicaoAtual = 9;
     QVERIFY(ganchosCadastro().gravaAluno(1));
     QCOMPARE(LeLinhaAluno(QStringLiteral("1")), QStringLiteral("Ana(*)9(*)100(*)90(*)"));
+}
+
+void TstCadastro::cadastroDePastaCompartilhada()
+{
+    // Made by one user in the machine-wide folder: the others can write it.
+    const mode_t umaskAntes = ::umask(022);
+    Cadastro c;
+    ::chmod(QFile::encodeName(c.pasta).constData(), 01777);
+    QVERIFY(!c.carrega().falhou());
+    ::umask(umaskAntes);
+    const QByteArray nome = QFile::encodeName(c.arquivo());
+    struct stat st;
+    QCOMPARE(::stat(nome.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0666);
+    // Another user, in the sticky folder, cannot rename over it: written in place.
+    QCOMPARE(::chown(nome.constData(), 4321, 4321), 0);
+    c.env.s.injetaFalha(OpArquivo::Renomear, c.arquivo(), ErroPermissao);
+    const int i = novoAluno(aluno(QStringLiteral("8"), QStringLiteral("Rui"), 3, 90, 100));
+    QVERIFY(GravaAluno(i));
+    QCOMPARE(c.bytes(), QByteArray("[lista]\r\n8=Rui(*)3(*)100(*)90(*)\r\n"));
+    struct stat depois;
+    QCOMPARE(::stat(nome.constData(), &depois), 0);
+    QCOMPARE(depois.st_ino, st.st_ino);
+    QCOMPARE(int(depois.st_uid), 4321);
+    QCOMPARE(int(depois.st_mode & 07777), 0666);
 }
 
 void TstCadastro::gravacoesRecusadas_data()

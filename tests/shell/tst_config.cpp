@@ -3,7 +3,11 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Settings file and the profile functions beneath it.
 class TstConfig : public QObject {
@@ -16,6 +20,10 @@ private slots:
     void gravaVazioLeComoAusente();
     void gravaSemPastaDados();
     void falhaInjetadaNaoDeixaNada();
+    void gravaOndeAPastaRecusa_data();
+    void gravaOndeAPastaRecusa();
+    void modoSegueAPasta_data();
+    void modoSegueAPasta();
     void quebraDeLinhaRecusada_data();
     void quebraDeLinhaRecusada();
     void entradaRuim_data();
@@ -157,6 +165,91 @@ void TstConfig::quebraDeLinhaRecusada()
     QCOMPARE(GravaConfig(QStringLiteral("Config"), chave, valor), true);
     QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), antes);
     QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QString()), QStringLiteral("1"));
+}
+
+namespace {
+struct stat estado(const QString &caminho)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(caminho).constData(), &st);
+    return st;
+}
+}
+
+void TstConfig::gravaOndeAPastaRecusa_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<bool>("noLugar");
+    QTest::newRow("folder takes the replacement") << -1 << false;
+    QTest::newRow("read-only folder") << int(OpArquivo::Criar) << true;
+    QTest::newRow("sticky folder, file of another user") << int(OpArquivo::Renomear) << true;
+}
+
+void TstConfig::gravaOndeAPastaRecusa()
+{
+    QFETCH(int, op);
+    QFETCH(bool, noLugar);
+    AmbienteTeste env;
+    const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nBanco=/um/caminho/bem/longo/\r\nTocarSom=1\r\n");
+    QCOMPARE(::chown(QFile::encodeName(ini).constData(), 4321, 4322), 0);
+    QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0646), 0);
+    const struct stat antes = estado(ini);
+    if (op >= 0)
+        env.s.injetaFalha(OpArquivo(op), ini, ErroPermissao);
+    // Shorter, then longer than the file: the rest of the old text never stays behind.
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QStringLiteral("/b/")), false);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nBanco=/b/\r\nTocarSom=1\r\n"));
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("0")), false);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")),
+             QByteArray("[Config]\r\nBanco=/b/\r\nTocarSom=1\r\nABNT2=0\r\n"));
+    const struct stat depois = estado(ini);
+    QCOMPARE(depois.st_ino == antes.st_ino, noLugar);
+    QCOMPARE(int(depois.st_uid), 4321);
+    QCOMPARE(int(depois.st_gid), 4322);
+    QCOMPARE(int(depois.st_mode & 07777), 0646);
+    QCOMPARE(QDir(env.caminho(QStringLiteral("Dados"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("config.ini")});
+    // A new file cannot be made where the folder refuses it.
+    if (op == int(OpArquivo::Criar)) {
+        const QString outro = env.caminho(QStringLiteral("Dados/outro.ini"));
+        env.s.injetaFalha(OpArquivo::Criar, outro, ErroPermissao);
+        QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("0"), outro), true);
+        QVERIFY(!QFile::exists(outro));
+    }
+}
+
+void TstConfig::modoSegueAPasta_data()
+{
+    QTest::addColumn<int>("pasta");
+    QTest::addColumn<int>("arquivo");   // -1: no file yet
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("new, shared folder") << 0777 << -1 << 0666;
+    QTest::newRow("new, sticky shared folder") << 01777 << -1 << 0666;
+    QTest::newRow("new, group folder") << 0775 << -1 << 0664;
+    QTest::newRow("new, own folder") << 0755 << -1 << 0644;
+    QTest::newRow("made by an older program, shared folder") << 0777 << 0644 << 0666;
+    QTest::newRow("never narrowed") << 0755 << 0666 << 0666;
+    QTest::newRow("private file in an own folder") << 0700 << 0600 << 0600;
+}
+
+void TstConfig::modoSegueAPasta()
+{
+    QFETCH(int, pasta);
+    QFETCH(int, arquivo);
+    QFETCH(int, esperado);
+    const mode_t umaskAntes = ::umask(022);
+    AmbienteTeste env;
+    const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
+    if (arquivo >= 0) {
+        env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
+        ::chmod(QFile::encodeName(ini).constData(), mode_t(arquivo));
+    }
+    ::chmod(QFile::encodeName(dados).constData(), mode_t(pasta));
+    const bool falhou = GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0"));
+    ::umask(umaskAntes);
+    QVERIFY(!falhou);
+    QCOMPARE(int(estado(ini).st_mode & 07777), esperado);
 }
 
 void TstConfig::entradaRuim_data()
