@@ -397,13 +397,13 @@ void ImportaBancoVersaoAnterior(const QStringList &pastas)
                 svc().MsgBox(QStringLiteral("Erro número P") + QString::number(e) + QStringLiteral("\r\r") +
                              DescricaoErro(e));
                 G().PastaCadastro.clear();
-                GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString());
+                GravaBanco(QString());
                 return;
             }
         }
     }
     if (!G().PastaCadastro.isEmpty())
-        GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), G().PastaCadastro);
+        GravaBanco(G().PastaCadastro);
 }
 
 void instalaGanchosCadastro() { ganchosCadastro().gravaAluno = GravaAluno; }

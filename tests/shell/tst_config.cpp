@@ -26,6 +26,8 @@ private slots:
     void modoSegueAPasta();
     void quebraDeLinhaRecusada_data();
     void quebraDeLinhaRecusada();
+    void bancoSobreviveAoReinicio_data();
+    void bancoSobreviveAoReinicio();
     void entradaRuim_data();
     void entradaRuim();
     void converteLogico_data();
@@ -250,6 +252,42 @@ void TstConfig::modoSegueAPasta()
     ::umask(umaskAntes);
     QVERIFY(!falhou);
     QCOMPARE(int(estado(ini).st_mode & 07777), esperado);
+}
+
+void TstConfig::bancoSobreviveAoReinicio_data()
+{
+    QTest::addColumn<QString>("pasta");
+    QTest::addColumn<QByteArray>("banco");   // the "Banco" line as the file holds it
+    QTest::newRow("Windows-1252 folder: as always, nothing beside it")
+        << QStringLiteral("/home/usuário/Documentos/€ 2024/") << QByteArray("Banco=/home/usu\xe1rio/Documentos/\x80 2024/\r\n");
+    QTest::newRow("Cyrillic folder") << QStringLiteral("/home/Иван/Документы/") << QByteArray("Banco=/home/????/?????????/\r\n");
+    QTest::newRow("Greek folder ending in a no-break space")
+        << QStringLiteral("/srv/Έγγραφα\u00A0/") << QByteArray("Banco=/srv/???????\xA0/\r\n");
+}
+
+void TstConfig::bancoSobreviveAoReinicio()
+{
+    QFETCH(QString, pasta);
+    QFETCH(QByteArray, banco);
+    AmbienteTeste env;
+    const QString ini = QStringLiteral("Dados/config.ini");
+    env.grava(ini, "[Config]\r\nTocarSom=1\r\n");
+    QVERIFY(!GravaBanco(pasta));
+    QCOMPARE(LeBanco(), pasta);
+    const QByteArray arquivo = env.le(ini);
+    QVERIFY(arquivo.contains("\r\n" + banco));
+    const bool ordinaria = QString::fromLatin1(banco).contains(QLatin1Char('?')) == false;
+    QCOMPARE(arquivo.contains("BancoUtf8="), !ordinaria);
+    if (ordinaria)
+        return;
+    // A program that writes only "Banco" moves the register: the whole name is let go.
+    QVERIFY(!GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QStringLiteral("/outra/")));
+    QCOMPARE(LeBanco(), QStringLiteral("/outra/"));
+    // Back to an ordinary folder: nothing is left beside "Banco".
+    QVERIFY(!GravaBanco(pasta));
+    QVERIFY(!GravaBanco(QStringLiteral("/dados/")));
+    QCOMPARE(LeBanco(), QStringLiteral("/dados/"));
+    QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("BancoUtf8"), QStringLiteral("vazio")), QStringLiteral("vazio"));
 }
 
 void TstConfig::entradaRuim_data()
