@@ -3,6 +3,7 @@
 #include "arquivos.h"
 #include "cp1252.h"
 #include "platform/servicos.h"
+#include "texto.h"
 
 #include <QFileInfo>
 #include <QDir>
@@ -14,15 +15,7 @@ using perfil::Linha;
 using perfil::paraCadaLinha;
 
 // The profile functions remove blanks only: tabs, form feeds and no-break spaces stay.
-QStringView aparado(QStringView v)
-{
-    qsizetype a = 0, b = v.size();
-    while (a < b && v.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && v.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return v.mid(a, b - a);
-}
+QStringView aparado(QStringView v) { return AparaBrancos(v); }
 
 using perfil::nomeSecao;
 

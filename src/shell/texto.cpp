@@ -6,6 +6,16 @@
 #include <cmath>
 #include <limits>
 
+QStringView AparaBrancos(QStringView t)
+{
+    qsizetype a = 0, b = t.size();
+    while (a < b && t.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && t.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return t.mid(a, b - a);
+}
+
 QString PegaCampo(const QString &texto, const QString &separador, int n)
 {
     if (n < 1 || separador.isEmpty())
@@ -108,12 +118,7 @@ QString SorteiaSequencia(const QString &conjunto, int n, const QString &separado
         temAnterior = true;
     }
     // Only the ordinary blank is trimmed: a no-break space separator stays.
-    qsizetype a = 0, b = r.size();
-    while (a < b && r.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && r.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return r.mid(a, b - a);
+    return AparaBrancos(r).toString();
 }
 
 QString EmbaralhaTexto(const QString &texto)

@@ -9,6 +9,8 @@
 // Field separator of register lines and lesson records.
 inline const QString SEP_CAMPOS = QStringLiteral("(*)");
 
+// The text without the blanks (the ordinary space only) at its ends.
+QStringView AparaBrancos(QStringView t);
 QString PegaCampo(const QString &texto, const QString &separador, int n);
 // Replaces every occurrence, searching again from the start after each replacement, so
 // that occurrences a replacement forms with its neighbours are replaced too. Where that
