@@ -335,16 +335,14 @@ QString marcaExcluidos(const QString &texto, QSet<QString> &chaves)
     bool naSecao = false, secaoVista = false;
     qsizetype copiado = 0;
     paraCadaLinha(texto, [&](const Linha &l) {
-        const QStringView a = l.texto.trimmed();
-        if (a.startsWith(QLatin1Char('['))) {
-            const qsizetype f = a.indexOf(QLatin1Char(']'));
-            const QStringView nome = (f < 0 ? a.mid(1) : a.mid(1, f - 1)).trimmed();
+        QStringView nome;
+        if (perfil::nomeSecao(l, nome)) {
             naSecao = !secaoVista && nome.compare(kSecao, Qt::CaseInsensitive) == 0;
             secaoVista = secaoVista || naSecao;
             return true;
         }
         const qsizetype eq = l.texto.indexOf(QLatin1Char('='));
-        if (!naSecao || eq < 0 || !chaves.remove(l.texto.left(eq).trimmed().toString().toLower()))
+        if (!naSecao || eq < 0 || !chaves.remove(AparaBrancos(l.texto.left(eq)).toString().toLower()))
             return true;
         r += QStringView(texto).mid(copiado, l.ini + eq + 1 - copiado);
         r += kExcluir;
@@ -378,8 +376,8 @@ int ExcluiAlunos(const QStringList &codigos)
 {
     QSet<QString> chaves;
     for (const QString &c : codigos) {
-        if (!chaveGravavel(c))
-            return ErroNomeArquivo;
+        if (!perfil::gravavel(kSecao, c, kExcluir))
+            return ErroValorInvalido;
         chaves.insert(c.toLower());
     }
     if (chaves.isEmpty())

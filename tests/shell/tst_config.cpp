@@ -197,6 +197,9 @@ void TstConfig::gravaOndeAPastaRecusa()
     QCOMPARE(::chown(QFile::encodeName(ini).constData(), 4321, 4322), 0);
     QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0646), 0);
     const struct stat antes = estado(ini);
+    // Held open, the old file keeps its inode number from being given to the new one.
+    QFile velho(ini);
+    QVERIFY(velho.open(QIODevice::ReadOnly));
     if (op >= 0)
         env.s.injetaFalha(OpArquivo(op), ini, ErroPermissao);
     // Shorter, then longer than the file: the rest of the old text never stays behind.
