@@ -94,8 +94,8 @@ namespace {
 constexpr int kPastaRecusa = -1;
 
 // Atomic replace: a temporary file beside the file, then a rename over it. The new file
-// takes the old one's owner, group and mode (a new file: the umask's mode), or the
-// replace is not done, and the folder's write bits.
+// takes the old one's owner, group and mode, or the replace is not done (a new file has
+// the umask's mode); then the folder's write bits are added (abreAosOutros).
 int substitui(const QString &caminho, const QByteArray &conteudo, const struct stat *antigo)
 {
     if (svc().falhaArquivo(OpArquivo::Criar, caminho) != ErroNenhum)
