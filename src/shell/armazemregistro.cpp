@@ -1,0 +1,514 @@
+#include "armazemregistro.h"
+
+#include "arquivos.h"
+#include "cp1252.h"
+#include "perfil.h"
+#include "platform/servicos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace registro {
+
+namespace {
+
+// The machine-wide roots: a folder of its own, made by the administrator, so that
+// ordinary users read it but cannot write it (the shared register folder beside it is
+// open to everyone).
+constexpr char PASTA_MAQUINA[] = "/var/lib/vortiplex-registro/";
+constexpr char ARQUIVO_VALORES[] = "%valores";
+constexpr char CABECALHO[] = "VXREG 1\t";
+
+QString nomeRaiz(qint32 raiz)
+{
+    switch (raiz) {
+    case HKCR: return QStringLiteral("HKCR");
+    case HKCU: return QStringLiteral("HKCU");
+    case HKLM: return QStringLiteral("HKLM");
+    case HKUS: return QStringLiteral("HKUS");
+    case HKPD: return QStringLiteral("HKPD");
+    case HKCC: return QStringLiteral("HKCC");
+    case HKDD: return QStringLiteral("HKDD");
+    default: return QString();
+    }
+}
+
+QString arquivoValores(const QString &pasta) { return pasta + QLatin1String(ARQUIVO_VALORES); }
+
+bool permite(const QString &caminho, int modo) { return ::access(QFile::encodeName(caminho).constData(), modo) == 0; }
+
+// Bytes of a line field: "\" and control bytes escaped, every other byte as it is
+// (the file is Windows-1252 text like the program's other files).
+void escapa(QByteArray &saida, const QByteArray &b)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char ch : b) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            saida += "\\\\";
+        } else if (c < 0x20 || c == 0x7F) {
+            saida += "\\x";
+            saida += hex[c >> 4];
+            saida += hex[c & 15];
+        } else {
+            saida += ch;
+        }
+    }
+}
+
+int digitoHex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool desescapa(QByteArrayView v, QByteArray &saida)
+{
+    saida.clear();
+    saida.reserve(v.size());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+        if (c != '\\') {
+            saida += c;
+            continue;
+        }
+        if (i + 1 < v.size() && v[i + 1] == '\\') {
+            saida += '\\';
+            ++i;
+            continue;
+        }
+        if (i + 3 >= v.size() || v[i + 1] != 'x')
+            return false;
+        const int a = digitoHex(v[i + 2]), b = digitoHex(v[i + 3]);
+        if (a < 0 || b < 0)
+            return false;
+        saida += char(a * 16 + b);
+        i += 3;
+    }
+    return true;
+}
+
+QString texto(const QByteArray &b) { return cp1252::decode(b); }
+
+struct Arquivo {
+    bool legivel = false;  // the file could be read (a missing one counts as read and empty)
+    QString nome;
+    QList<Valor> valores;
+};
+
+Arquivo leArquivo(const QString &pasta)
+{
+    Arquivo a;
+    QByteArray bytes;
+    const int e = lerArquivo(arquivoValores(pasta), bytes);
+    if (e == ErroNaoEncontrado) {
+        a.legivel = true;
+        return a;
+    }
+    if (e != ErroNenhum)
+        return a;
+    a.legivel = true;
+    interpreta(bytes, a.nome, a.valores);
+    return a;
+}
+
+qsizetype indice(const QList<Valor> &lista, const QString &nome)
+{
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        if (lista[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The name a key folder stands for, from its own file or else from the folder name.
+QString nomeDaPasta(const QString &pasta, const QString &nomeArquivo)
+{
+    QFile f(arquivoValores(pasta));
+    if (svc().falhaArquivo(OpArquivo::Ler, f.fileName()) == ErroNenhum && f.open(QIODevice::ReadOnly)) {
+        const QByteArray linha = f.readLine(4096);
+        QString nome;
+        QList<Valor> nada;
+        if (linha.endsWith('\n') && interpreta(linha, nome, nada) && nomePasta(nome) == nomeArquivo)
+            return nome;
+    }
+    return texto(QByteArray::fromPercentEncoding(nomeArquivo.toLatin1()));
+}
+
+// One pending change of a value: set it, or delete it.
+struct Mudanca {
+    Valor valor;
+    bool exclui = false;
+};
+
+struct Pendente {
+    int lotes = 0;
+    QString pasta;
+    QString nomeChave;
+    QList<Mudanca> mudancas;
+    bool falhou = false;
+};
+
+Pendente &pendente()
+{
+    static Pendente p;
+    return p;
+}
+
+bool aplicaMudancas(QList<Valor> &valores, const QList<Mudanca> &mudancas)
+{
+    bool mudou = false;
+    QHash<QString, qsizetype> pos;
+    pos.reserve(valores.size() + mudancas.size());
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        pos.insert(valores[i].nome.toLower(), i);
+    QList<bool> excluido(valores.size(), false);
+    for (const Mudanca &m : mudancas) {
+        const QString k = m.valor.nome.toLower();
+        const auto it = pos.constFind(k);
+        if (m.exclui) {
+            if (it != pos.cend()) {
+                excluido[*it] = true;
+                pos.erase(it);
+                mudou = true;
+            }
+            continue;
+        }
+        if (it != pos.cend()) {
+            Valor &v = valores[*it];
+            if (v.tipo != m.valor.tipo || v.dados != m.valor.dados) {
+                v.tipo = m.valor.tipo;
+                v.dados = m.valor.dados;
+                mudou = true;
+            }
+        } else {
+            pos.insert(k, valores.size());
+            valores.append(m.valor);
+            excluido.append(false);
+            mudou = true;
+        }
+    }
+    if (mudou) {
+        QList<Valor> restantes;
+        restantes.reserve(valores.size());
+        for (qsizetype i = 0; i < valores.size(); ++i)
+            if (!excluido[i])
+                restantes.append(std::move(valores[i]));
+        valores = std::move(restantes);
+    }
+    return mudou;
+}
+
+// Reads, changes and replaces one key file under its lock.
+bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<Mudanca> &mudancas)
+{
+    const QString arquivo = arquivoValores(pasta);
+    const TravaArquivo trava(arquivo);
+    if (!trava.ok())
+        return false;
+    Arquivo a = leArquivo(pasta);
+    if (!a.legivel)
+        return false;
+    if (!aplicaMudancas(a.valores, mudancas) && QFileInfo::exists(arquivo))
+        return true;
+    return gravarArquivo(arquivo, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
+}
+
+void descarrega()
+{
+    Pendente &p = pendente();
+    if (p.mudancas.isEmpty())
+        return;
+    if (!gravaMudancas(p.pasta, p.nomeChave, p.mudancas))
+        p.falhou = true;
+    p.mudancas.clear();
+    p.pasta.clear();
+}
+
+// One change of a value: written at once, or collected while a batch is open.
+bool muda(const Chave &c, Mudanca m)
+{
+    const QString pasta = pastaChave(c);
+    if (pasta.isEmpty() || !abre(c, Acesso::Gravar))
+        return false;
+    const QString nomeChave = c.nomes.isEmpty() ? nomeRaiz(c.raiz) : c.nomes.last();
+    Pendente &p = pendente();
+    if (p.lotes == 0)
+        return gravaMudancas(pasta, nomeChave, {m});
+    if (p.pasta != pasta)
+        descarrega();
+    p.pasta = pasta;
+    p.nomeChave = nomeChave;
+    p.mudancas.append(std::move(m));
+    return true;
+}
+
+} // namespace
+
+QByteArray serializa(const QString &nomeChave, const QList<Valor> &valores)
+{
+    QByteArray b;
+    b.reserve(64 + valores.size() * 48);
+    b += CABECALHO;
+    escapa(b, cp1252::encode(nomeChave));
+    b += '\n';
+    for (const Valor &v : valores) {
+        b += QByteArray::number(v.tipo);
+        b += '\t';
+        escapa(b, cp1252::encode(v.nome));
+        b += '\t';
+        escapa(b, v.dados);
+        b += '\n';
+    }
+    return b;
+}
+
+bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valores)
+{
+    valores.clear();
+    nomeChave.clear();
+    qsizetype fimCab = bytes.indexOf('\n');
+    if (fimCab < 0 || !bytes.startsWith(CABECALHO))
+        return false;
+    const qsizetype n0 = qsizetype(sizeof(CABECALHO) - 1);
+    QByteArray campo;
+    QByteArrayView cab(bytes.constData() + n0, fimCab - n0);
+    if (cab.endsWith('\r'))
+        cab.chop(1);
+    if (!desescapa(cab, campo))
+        return false;
+    nomeChave = texto(campo);
+    // Only whole lines count: a line cut by a crash or by hand has no line end.
+    qsizetype i = fimCab + 1;
+    while (i < bytes.size()) {
+        const qsizetype fim = bytes.indexOf('\n', i);
+        if (fim < 0)
+            break;
+        QByteArrayView linha(bytes.constData() + i, fim - i);
+        i = fim + 1;
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        const qsizetype t1 = linha.indexOf('\t');
+        const qsizetype t2 = t1 < 0 ? -1 : linha.indexOf('\t', t1 + 1);
+        if (t2 < 0)
+            continue;
+        bool ok = false;
+        const QByteArrayView tipo = linha.first(t1);
+        const quint32 t = tipo.isEmpty() || tipo.size() > 10 ? 0 : QByteArray(tipo.data(), tipo.size()).toUInt(&ok);
+        if (!ok || !std::all_of(tipo.begin(), tipo.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        Valor v;
+        v.tipo = t;
+        if (!desescapa(linha.sliced(t1 + 1, t2 - t1 - 1), campo))
+            continue;
+        v.nome = texto(campo);
+        if (!desescapa(linha.sliced(t2 + 1), v.dados))
+            continue;
+        if (indice(valores, v.nome) >= 0)
+            continue;  // a name written twice by hand: the first one counts
+        valores.append(std::move(v));
+    }
+    return true;
+}
+
+QString nomePasta(const QString &nome)
+{
+    const QByteArray b = cp1252::encode(nome.toLower());
+    QString r;
+    r.reserve(b.size());
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c >= 0x20 && c < 0x7F && c != '/' && c != '%' && !(i == 0 && c == '.'))
+            r += QLatin1Char(char(c));
+        else
+            r += QStringLiteral("%%1").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return r;
+}
+
+QString pastaRaiz(qint32 raiz)
+{
+    const QString nome = nomeRaiz(raiz);
+    if (nome.isEmpty())
+        return QString();
+    const QString local = svc().variavelAmbiente(QString::fromLatin1(VARIAVEL_LOCAL));
+    if (!local.isEmpty())
+        return comBarra(local) + nome + QLatin1Char('/');
+    if (raiz != HKCU)
+        return QString::fromLatin1(PASTA_MAQUINA) + nome + QLatin1Char('/');
+    QString config = svc().variavelAmbiente(QStringLiteral("XDG_CONFIG_HOME"));
+    if (!QDir::isAbsolutePath(config)) {
+        const QString casa = svc().variavelAmbiente(QStringLiteral("HOME"));
+        if (!QDir::isAbsolutePath(casa))
+            return QString();
+        config = comBarra(casa) + QStringLiteral(".config");
+    }
+    return comBarra(config) + QStringLiteral("vortiplex/registro/HKCU/");
+}
+
+QString pastaChave(const Chave &c)
+{
+    QString p = pastaRaiz(c.raiz);
+    if (p.isEmpty())
+        return p;
+    for (const QString &n : c.nomes) {
+        if (n.isEmpty() || n.size() > 255)
+            return QString();
+        const QString f = nomePasta(n);
+        if (f.size() > 255)
+            return QString();
+        p += f;
+        p += QLatin1Char('/');
+    }
+    return p;
+}
+
+bool abre(const Chave &c, Acesso acesso)
+{
+    const QString pasta = pastaChave(c);
+    if (pasta.isEmpty())
+        return false;
+    const QString arq = arquivoValores(pasta);
+    if (!QFileInfo(pasta).isDir())
+        return c.nomes.isEmpty() && acesso == Acesso::Ler;  // a root not made yet is empty
+    const bool existe = QFileInfo::exists(arq);
+    if (acesso != Acesso::Gravar) {
+        if (svc().falhaArquivo(OpArquivo::Ler, arq) != ErroNenhum || !permite(pasta, R_OK | X_OK) ||
+            (existe && !permite(arq, R_OK)))
+            return false;
+    }
+    if (acesso != Acesso::Ler) {
+        if (svc().falhaArquivo(OpArquivo::Gravar, arq) != ErroNenhum || !permite(pasta, X_OK) ||
+            !permite(existe ? arq : pasta, W_OK))
+            return false;
+    }
+    return true;
+}
+
+bool cria(const Chave &c)
+{
+    descarrega();
+    QString p = pastaRaiz(c.raiz);
+    if (p.isEmpty() || pastaChave(c).isEmpty())
+        return false;
+    if (!QFileInfo(p).isDir() && criarPasta(p) != ErroNenhum)
+        return false;
+    for (const QString &n : c.nomes) {
+        p += nomePasta(n) + QLatin1Char('/');
+        if (QFileInfo(p).isDir())
+            continue;
+        if (svc().falhaArquivo(OpArquivo::CriarPasta, p) != ErroNenhum || (!QDir().mkdir(p) && !QFileInfo(p).isDir()))
+            return false;
+        // The key's name as written goes into its file; a key made at the same moment
+        // by another program keeps the file that program wrote.
+        const QString arq = arquivoValores(p);
+        const TravaArquivo trava(arq);
+        if (trava.ok() && !QFileInfo::exists(arq))
+            gravarArquivo(arq, serializa(n, {}));
+    }
+    return true;
+}
+
+bool exclui(const Chave &c)
+{
+    descarrega();
+    const QString pasta = pastaChave(c);
+    if (c.nomes.isEmpty() || pasta.isEmpty() || svc().falhaArquivo(OpArquivo::Excluir, pasta) != ErroNenhum)
+        return false;
+    QDir d(pasta);
+    if (!d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        return false;
+    for (const QString &f : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!d.remove(f))
+            return false;
+    return QDir().rmdir(pasta);
+}
+
+bool subchaves(const Chave &c, QStringList &nomes)
+{
+    descarrega();
+    nomes.clear();
+    if (!abre(c, Acesso::Ler))
+        return false;
+    const QString pasta = pastaChave(c);
+    QList<QPair<QString, QString>> lista;
+    for (const QString &f : QDir(pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString nome = nomeDaPasta(pasta + f + QLatin1Char('/'), f);
+        if (nomePasta(nome) == f)  // a folder that no key name gives is no key
+            lista.append({nome.toLower(), nome});
+    }
+    std::sort(lista.begin(), lista.end());
+    for (const auto &p : lista)
+        nomes.append(p.second);
+    return true;
+}
+
+bool valores(const Chave &c, QList<Valor> &lista)
+{
+    descarrega();
+    lista.clear();
+    if (!abre(c, Acesso::Ler))
+        return false;
+    Arquivo a = leArquivo(pastaChave(c));
+    if (!a.legivel)
+        return false;
+    lista = std::move(a.valores);
+    return true;
+}
+
+bool le(const Chave &c, const QString &nome, Valor &v)
+{
+    QList<Valor> lista;
+    if (!valores(c, lista))
+        return false;
+    const qsizetype i = indice(lista, nome);
+    if (i < 0)
+        return false;
+    v = lista[i];
+    return true;
+}
+
+bool grava(const Chave &c, const Valor &v) { return muda(c, Mudanca{v, false}); }
+
+bool excluiValor(const Chave &c, const QString &nome)
+{
+    Mudanca m;
+    m.valor.nome = nome;
+    m.exclui = true;
+    return muda(c, std::move(m));
+}
+
+Lote::Lote()
+{
+    Pendente &p = pendente();
+    if (p.lotes++ == 0)
+        p.falhou = false;
+}
+
+Lote::~Lote() { termina(); }
+
+bool Lote::termina()
+{
+    if (!m_aberto)
+        return true;
+    m_aberto = false;
+    Pendente &p = pendente();
+    descarrega();
+    const bool ok = !p.falhou;
+    if (--p.lotes == 0)
+        p.falhou = false;
+    return ok;
+}
+
+}
