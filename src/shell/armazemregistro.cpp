@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <unistd.h>
 
 namespace registro {
@@ -157,6 +159,11 @@ struct Pendente {
     QString pasta;
     QString nomeChave;
     QList<Mudanca> mudancas;
+    // Keys made during the batch whose files are written at its end, unless their values
+    // wrote them first.
+    QList<QPair<QString, QString>> novas;
+    // Access already decided during the batch, by key folder and kind.
+    QHash<QString, bool> acessos;
     bool falhou = false;
 };
 
@@ -225,7 +232,7 @@ bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<M
     return gravarArquivo(arquivo, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
 }
 
-void descarrega()
+void descarregaValores()
 {
     Pendente &p = pendente();
     if (p.mudancas.isEmpty())
@@ -234,6 +241,29 @@ void descarrega()
         p.falhou = true;
     p.mudancas.clear();
     p.pasta.clear();
+}
+
+// The file of a new key, holding its name as written; a key made at the same moment by
+// another program keeps the file that program wrote.
+void gravaCabecalho(const QString &pasta, const QString &nome)
+{
+    const QString arq = arquivoValores(pasta);
+    if (QFileInfo::exists(arq))
+        return;
+    const TravaArquivo trava(arq);
+    if (trava.ok() && !QFileInfo::exists(arq))
+        gravarArquivo(arq, serializa(nome, {}));
+}
+
+// Writes everything the batch holds.
+void descarrega()
+{
+    descarregaValores();
+    Pendente &p = pendente();
+    for (const auto &n : std::as_const(p.novas))
+        gravaCabecalho(n.first, n.second);
+    p.novas.clear();
+    p.acessos.clear();
 }
 
 // One change of a value: written at once, or collected while a batch is open.
@@ -247,7 +277,7 @@ bool muda(const Chave &c, Mudanca m)
     if (p.lotes == 0)
         return gravaMudancas(pasta, nomeChave, {m});
     if (p.pasta != pasta)
-        descarrega();
+        descarregaValores();
     p.pasta = pasta;
     p.nomeChave = nomeChave;
     p.mudancas.append(std::move(m));
@@ -289,6 +319,7 @@ bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valor
     if (!desescapa(cab, campo))
         return false;
     nomeChave = texto(campo);
+    QSet<QString> vistos;
     // Only whole lines count: a line cut by a crash or by hand has no line end.
     qsizetype i = fimCab + 1;
     while (i < bytes.size()) {
@@ -315,8 +346,10 @@ bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valor
         v.nome = texto(campo);
         if (!desescapa(linha.sliced(t2 + 1), v.dados))
             continue;
-        if (indice(valores, v.nome) >= 0)
+        const QString chave = v.nome.toLower();
+        if (vistos.contains(chave))
             continue;  // a name written twice by hand: the first one counts
+        vistos.insert(chave);
         valores.append(std::move(v));
     }
     return true;
@@ -379,29 +412,38 @@ bool abre(const Chave &c, Acesso acesso)
     const QString pasta = pastaChave(c);
     if (pasta.isEmpty())
         return false;
+    Pendente &p = pendente();
+    const QString chave = pasta + QChar(u'0' + int(acesso));
+    if (p.lotes > 0) {
+        const auto it = p.acessos.constFind(chave);
+        if (it != p.acessos.cend())
+            return *it;
+    }
+    const bool ler = acesso != Acesso::Gravar, gravar = acesso != Acesso::Ler;
     const QString arq = arquivoValores(pasta);
-    if (!QFileInfo(pasta).isDir())
-        return c.nomes.isEmpty() && acesso == Acesso::Ler;  // a root not made yet is empty
-    const bool existe = QFileInfo::exists(arq);
-    if (acesso != Acesso::Gravar) {
-        if (svc().falhaArquivo(OpArquivo::Ler, arq) != ErroNenhum || !permite(pasta, R_OK | X_OK) ||
-            (existe && !permite(arq, R_OK)))
-            return false;
+    bool r = false;
+    if (!permite(pasta, ler ? R_OK | X_OK : X_OK)) {
+        r = errno == ENOENT && c.nomes.isEmpty() && !gravar;  // a root not made yet is empty
+    } else if ((ler && svc().falhaArquivo(OpArquivo::Ler, arq) != ErroNenhum) ||
+               (gravar && svc().falhaArquivo(OpArquivo::Gravar, arq) != ErroNenhum)) {
+        r = false;
+    } else if (permite(arq, (ler ? R_OK : 0) | (gravar ? W_OK : 0))) {
+        r = true;
+    } else {
+        r = errno == ENOENT && (!gravar || permite(pasta, W_OK));  // no values yet
     }
-    if (acesso != Acesso::Ler) {
-        if (svc().falhaArquivo(OpArquivo::Gravar, arq) != ErroNenhum || !permite(pasta, X_OK) ||
-            !permite(existe ? arq : pasta, W_OK))
-            return false;
-    }
-    return true;
+    if (p.lotes > 0)
+        p.acessos.insert(chave, r);
+    return r;
 }
 
 bool cria(const Chave &c)
 {
-    descarrega();
     QString p = pastaRaiz(c.raiz);
     if (p.isEmpty() || pastaChave(c).isEmpty())
         return false;
+    Pendente &pend = pendente();
+    pend.acessos.clear();
     if (!QFileInfo(p).isDir() && criarPasta(p) != ErroNenhum)
         return false;
     for (const QString &n : c.nomes) {
@@ -410,12 +452,10 @@ bool cria(const Chave &c)
             continue;
         if (svc().falhaArquivo(OpArquivo::CriarPasta, p) != ErroNenhum || (!QDir().mkdir(p) && !QFileInfo(p).isDir()))
             return false;
-        // The key's name as written goes into its file; a key made at the same moment
-        // by another program keeps the file that program wrote.
-        const QString arq = arquivoValores(p);
-        const TravaArquivo trava(arq);
-        if (trava.ok() && !QFileInfo::exists(arq))
-            gravarArquivo(arq, serializa(n, {}));
+        if (pend.lotes > 0)
+            pend.novas.append({p, n});
+        else
+            gravaCabecalho(p, n);
     }
     return true;
 }
