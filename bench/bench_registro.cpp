@@ -1,6 +1,8 @@
 // Registry files: the export and the import of a key tree holding 10,000 values, as
-// 100 keys of 100 values and as one key of 10,000. Prints the medians.
+// 100 keys of 100 values and as one key of 10,000; and the settings migration at a start
+// that finds nothing to move. Prints the medians.
 #include "shell/clsregistryaccess.h"
+#include "shell/migracao.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -64,8 +66,30 @@ static bool mede(int chaves, int porChave)
     return true;
 }
 
+// A start after the first: every option in the settings file, no old values.
+static bool medeMigracao()
+{
+    AmbienteTeste env;
+    const QByteArray config = "[Config]\r\nBanco=\r\nTocarSom=1\r\nMarcarTeclas=0\r\nAlertaNoLabel=1\r\nABNT2=1\r\n"
+                              "PORTUGAL=0\r\nSMAD=\r\nSMOP1=\r\nSMOP2=\r\nSMOP3=\r\nSMOP4=\r\n";
+    env.grava(QStringLiteral("Dados/config.ini"), config);
+    std::vector<double> t;
+    for (int r = 0; r < 201; ++r) {
+        QElapsedTimer e;
+        e.start();
+        MigraConfiguracoes();
+        t.push_back(e.nsecsElapsed() / 1e3);
+    }
+    if (env.le(QStringLiteral("Dados/config.ini")) != config || QDir(env.registro()).exists()) {
+        std::fprintf(stderr, "the migration wrote something\n");
+        return false;
+    }
+    std::printf("registro: settings migration with nothing to move, median %.0f us\n", mediana(t));
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return mede(100, 100) && mede(1, 10000) ? 0 : 1;
+    return mede(100, 100) && mede(1, 10000) && medeMigracao() ? 0 : 1;
 }
