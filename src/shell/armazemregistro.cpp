@@ -63,17 +63,6 @@ void escapa(QByteArray &saida, const QByteArray &b)
     }
 }
 
-int digitoHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool desescapa(QByteArrayView v, QByteArray &saida)
 {
     saida.clear();
@@ -93,7 +82,7 @@ bool desescapa(QByteArrayView v, QByteArray &saida)
         }
         if (i + 3 >= v.size() || v[i + 1] != 'x')
             return false;
-        const int a = digitoHex(v[i + 2]), b = digitoHex(v[i + 3]);
+        const int a = digitoHex(char16_t(v[i + 2])), b = digitoHex(char16_t(v[i + 3]));
         if (a < 0 || b < 0)
             return false;
         saida += char(a * 16 + b);
@@ -285,6 +274,17 @@ bool muda(const Chave &c, Mudanca m)
 }
 
 } // namespace
+
+int digitoHex(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 QByteArray serializa(const QString &nomeChave, const QList<Valor> &valores)
 {

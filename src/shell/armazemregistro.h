@@ -92,6 +92,9 @@ private:
     bool m_aberto = true;
 };
 
+// The value of one hexadecimal digit of either case, or -1.
+int digitoHex(char16_t c);
+
 // The file format of one key file, for tests and benchmarks.
 QByteArray serializa(const QString &nomeChave, const QList<Valor> &valores);
 // false when the header cannot be read; lines that cannot be read are left out.

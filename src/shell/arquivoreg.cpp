@@ -39,15 +39,8 @@ bool numeroHex(QStringView t, qint32 &n)
         ++i;
     quint64 v = 0;
     for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
+        const int d = registro::digitoHex(t[i].unicode());
+        if (d < 0)
             break;
         v = v * 16 + quint64(d);
         if (v > 0xFFFFFFFFull)

@@ -63,18 +63,6 @@ qint32 comoNumero(const QByteArray &d)
     return qint32(n);
 }
 
-int digitoHex(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 QString semBrancos(const QString &s) { return QString(s).remove(QLatin1Char(' ')); }
 
 } // namespace
@@ -186,15 +174,24 @@ QString clsRegistryAccess::ReadString(const QString &sPath, const QString &sName
     return sDefault;
 }
 
-qint32 clsRegistryAccess::WriteDWORD(const QString &sPath, const QString &sName, qint32 lValue)
+bool clsRegistryAccess::chaveParaGravar(const QString &sPath, Chave &c)
 {
+    // A missing key is made only when the property says so (the result is not tested).
     if (!KeyExists(sPath)) {
         if (!m_criaChave)
-            return 0;
+            return false;
         CreateKey(sPath);
     }
     QString p = sPath, sub;
-    const Chave c = chaveDe(ParseKeyPath(p, sub), sub);
+    c = chaveDe(ParseKeyPath(p, sub), sub);
+    return true;
+}
+
+qint32 clsRegistryAccess::WriteDWORD(const QString &sPath, const QString &sName, qint32 lValue)
+{
+    Chave c;
+    if (!chaveParaGravar(sPath, c))
+        return 0;
     const quint32 n = quint32(lValue);
     QByteArray d(4, '\0');
     for (int i = 0; i < 4; ++i)
@@ -220,13 +217,9 @@ qint32 clsRegistryAccess::ReadDWORD(const QString &sPath, const QString &sName, 
 
 qint32 clsRegistryAccess::WriteBinary(const QString &sPath, const QString &sName, const QString &sValue)
 {
-    if (!KeyExists(sPath)) {
-        if (!m_criaChave)
-            return 0;
-        CreateKey(sPath);
-    }
-    QString p = sPath, sub;
-    const Chave c = chaveDe(ParseKeyPath(p, sub), sub);
+    Chave c;
+    if (!chaveParaGravar(sPath, c))
+        return 0;
     QString hex = sValue;
     return registro::grava(c, Valor{ansi(sName), registro::REG_BINARY, StrToBin(hex)}) ? CHAVE_ABERTA : 0;
 }
@@ -311,7 +304,7 @@ QByteArray clsRegistryAccess::StrToBin(QString &sBin)
         // A piece is read as a hex number up to its first other character.
         int n = 0;
         for (qsizetype j = i; j < qMin(i + 2, sBin.size()); ++j) {
-            const int d = digitoHex(sBin.at(j));
+            const int d = registro::digitoHex(sBin.at(j).unicode());
             if (d < 0)
                 break;
             n = n * 16 + d;
@@ -340,7 +333,7 @@ bool clsRegistryAccess::isBinValid(const QString &sBin)
     const QString t = semBrancos(sBin).toUpper();
     if (t.isEmpty())
         return false;
-    return std::all_of(t.begin(), t.end(), [](QChar c) { return digitoHex(c) >= 0; });
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return registro::digitoHex(c.unicode()) >= 0; });
 }
 
 clsRegistryAccess &AcessoRegistro()

@@ -10,7 +10,11 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QFile;
 class QLineEdit;
+namespace registro {
+struct Chave;
+}
 
 class clsRegistryAccess {
 public:
@@ -64,7 +68,10 @@ private:
     // The root named by the path (0 for none); long root names in path become their
     // abbreviations, and subkey receives the path below the root.
     qint32 ParseKeyPath(QString &path, QString &subkey);
-    bool ExportKey(const QString &path, class QFile &arquivo, bool IncludeSubkeys, QLineEdit *Output);
+    bool ExportKey(const QString &path, QFile &arquivo, bool IncludeSubkeys, QLineEdit *Output);
+    // The first steps of WriteDWORD and WriteBinary: false when the key is missing and
+    // may not be made.
+    bool chaveParaGravar(const QString &sPath, registro::Chave &c);
 
     bool m_criaChave = true;
 };
