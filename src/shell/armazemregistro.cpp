@@ -44,6 +44,35 @@ QString arquivoValores(const QString &pasta) { return pasta + QLatin1String(ARQU
 
 bool permite(const QString &caminho, int modo) { return ::access(QFile::encodeName(caminho).constData(), modo) == 0; }
 
+// Keys of the machine-wide roots stay readable by every user whatever the umask of the
+// program that made them; the user's own keys keep the umask's mode.
+bool daMaquina(const QString &pasta)
+{
+    const QString cu = pastaRaiz(HKCU);
+    return cu.isEmpty() || !pasta.startsWith(cu);
+}
+
+int gravaNovoOuNao(const QString &arquivo, const QByteArray &conteudo)
+{
+    const bool novo = !QFileInfo::exists(arquivo);
+    const int e = gravarArquivo(arquivo, conteudo);
+    if (e == ErroNenhum && novo && daMaquina(arquivo))
+        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return e;
+}
+
+bool criaPasta(const QString &pasta)
+{
+    if (svc().falhaArquivo(OpArquivo::CriarPasta, pasta) != ErroNenhum)
+        return false;
+    if (!QDir().mkdir(pasta))
+        return QFileInfo(pasta).isDir();
+    if (daMaquina(pasta))
+        QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return true;
+}
+
 // Bytes of a line field: "\" and control bytes escaped, every other byte as it is
 // (the file is Windows-1252 text like the program's other files).
 void escapa(QByteArray &saida, const QByteArray &b)
@@ -218,7 +247,7 @@ bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<M
         return false;
     if (!aplicaMudancas(a.valores, mudancas) && QFileInfo::exists(arquivo))
         return true;
-    return gravarArquivo(arquivo, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
+    return gravaNovoOuNao(arquivo, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
 }
 
 void descarregaValores()
@@ -241,7 +270,7 @@ void gravaCabecalho(const QString &pasta, const QString &nome)
         return;
     const TravaArquivo trava(arq);
     if (trava.ok() && !QFileInfo::exists(arq))
-        gravarArquivo(arq, serializa(nome, {}));
+        gravaNovoOuNao(arq, serializa(nome, {}));
 }
 
 // Writes everything the batch holds.
@@ -444,13 +473,17 @@ bool cria(const Chave &c)
         return false;
     Pendente &pend = pendente();
     pend.acessos.clear();
-    if (!QFileInfo(p).isDir() && criarPasta(p) != ErroNenhum)
+    // The store's own folder and the root's folder, then the keys along the path.
+    const QString base = QFileInfo(semBarra(p)).path();
+    if (!QFileInfo(base).isDir() && !(criarPasta(QFileInfo(base).path()) == ErroNenhum && criaPasta(base)))
+        return false;
+    if (!QFileInfo(p).isDir() && !criaPasta(p))
         return false;
     for (const QString &n : c.nomes) {
         p += nomePasta(n) + QLatin1Char('/');
         if (QFileInfo(p).isDir())
             continue;
-        if (svc().falhaArquivo(OpArquivo::CriarPasta, p) != ErroNenhum || (!QDir().mkdir(p) && !QFileInfo(p).isDir()))
+        if (!criaPasta(p))
             return false;
         if (pend.lotes > 0)
             pend.novas.append({p, n});

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The registry class and the store beneath it.
 class TstRegistro : public QObject {
     Q_OBJECT
@@ -26,6 +28,7 @@ private slots:
     void acessoRecusado();
     void armazemDanificado_data();
     void armazemDanificado();
+    void modosDosArquivos();
     void lugarDoArmazem_data();
     void lugarDoArmazem();
     void valoresDaPlataforma();
@@ -371,6 +374,32 @@ void TstRegistro::armazemDanificado()
     QVERIFY(r.WriteString(kChave, QStringLiteral("novo"), QStringLiteral("n")) != 0);
     QCOMPARE(r.ReadString(kChave, QStringLiteral("novo"), QStringLiteral("d")), QStringLiteral("n"));
     QCOMPARE(r.ReadString(kChave, QStringLiteral("a"), QStringLiteral("d")), primeiro);
+}
+
+// The machine-wide keys stay readable by every user whatever the umask; the user's own
+// keys follow it.
+void TstRegistro::modosDosArquivos()
+{
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    const mode_t antes = ::umask(077);
+    const bool lm = r.WriteString(QStringLiteral("HKLM\\Software\\Zolfen"), QStringLiteral("v"), QStringLiteral("x"));
+    const bool cu = r.WriteString(QStringLiteral("HKCU\\Software\\Zolfen"), QStringLiteral("v"), QStringLiteral("x"));
+    ::umask(antes);
+    QVERIFY(lm && cu);
+    const auto modo = [](const QString &c) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(c).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const int pasta = 0755, arquivo = 0644;
+    QCOMPARE(modo(env.registro()), pasta);
+    QCOMPARE(modo(env.registro() + QStringLiteral("HKLM")), pasta);
+    for (const char *c : {"HKLM/software", "HKLM/software/zolfen"}) {
+        QCOMPARE(modo(env.registro() + QLatin1String(c)), pasta);
+        QCOMPARE(modo(env.registro() + QLatin1String(c) + QStringLiteral("/%valores")), arquivo);
+    }
+    QCOMPARE(modo(env.registro() + QStringLiteral("HKCU/software/zolfen")), 0700);
+    QCOMPARE(modo(env.registro() + QStringLiteral("HKCU/software/zolfen/%valores")), 0600);
 }
 
 void TstRegistro::lugarDoArmazem_data()
