@@ -133,7 +133,7 @@ Arquivo leArquivo(const QString &pasta)
     Arquivo a;
     QByteArray bytes;
     const int e = lerArquivo(arquivoValores(pasta), bytes);
-    if (e == ErroNaoEncontrado) {
+    if (e == ErroNaoEncontrado || e == ErroCaminho) {  // no values yet (a root not made yet)
         a.legivel = true;
         return a;
     }

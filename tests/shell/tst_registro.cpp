@@ -198,6 +198,11 @@ void TstRegistro::enumeracoes()
     QStringList k{QStringLiteral("velho")};
     QCOMPARE(r.EnumKeys(kChave, k), -1);
     QVERIFY(k.isEmpty());
+    // A root nothing was written to yet is an empty key.
+    QStringList nomes;
+    QVariantList vals;
+    QCOMPARE(r.EnumKeys(QStringLiteral("HKLM"), k), 0);
+    QCOMPARE(r.EnumValues(QStringLiteral("HKLM"), nomes, vals), 0);
     r.CreateKey(kChave);
     QCOMPARE(r.EnumKeys(kChave, k), 0);
     QVERIFY(!r.HaveSubkey(kChave));
@@ -216,8 +221,6 @@ void TstRegistro::enumeracoes()
     r.WriteString(kChave, QStringLiteral("S1"), QStringLiteral("dois"));
     QVERIFY(registro::grava(registro::Chave{registro::HKCU, {QStringLiteral("Software"), QStringLiteral("Teste")}},
                             registro::Valor{QStringLiteral("outro"), 2, QByteArray("x\0", 2)}));
-    QStringList nomes;
-    QVariantList vals;
     QCOMPARE(r.EnumValues(kChave, nomes, vals, 1), 2);
     QCOMPARE(nomes, (QStringList{QStringLiteral("s1"), QString()}));
     QCOMPARE(vals, (QVariantList{QStringLiteral("dois"), QStringLiteral("padrão")}));
