@@ -73,11 +73,12 @@ void MigraConfiguracoes()
     if (!banco.isEmpty() && !jaCopiado(QStringLiteral("Banco"), banco) &&
         !GravaConfig(kConfig, QStringLiteral("Banco"), banco))
         esvazia(QStringLiteral("Banco"), banco, {hklm, hkcu});
-    // 2. The administrator password, stored again in the form the password windows use.
+    // 2. The administrator password, stored again in the form the password windows write
+    //    (one that the settings file gives back unchanged).
     const QString smad = LeRegistro(QStringLiteral("SMAD"), QString(), hklm, QString());
     const QString senha = DecifraTexto(smad, codifica::chaveAdministrador());
     if (!senha.isEmpty() && !jaCopiado(QStringLiteral("SMAD"), smad) &&
-        !GravaConfig(kConfig, QStringLiteral("SMAD"), CifraTexto(senha, codifica::chaveAdministrador())))
+        !GravaConfig(kConfig, QStringLiteral("SMAD"), FormaGuardadaSenhaAdministrador(senha)))
         esvazia(QStringLiteral("SMAD"), smad, {hklm});
     // 3. The restrictions, unchanged.
     for (const char *k : {"SMOP1", "SMOP2", "SMOP3"}) {

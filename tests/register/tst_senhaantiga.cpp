@@ -21,7 +21,18 @@ void TstSenhaAntiga::senhaMigradaAceita_data()
 {
     QTest::addColumn<QString>("senha");
     QTest::newRow("letters and digits") << "Mestre42";
-    QTest::newRow("accented, twelve characters") << QStringLiteral("Olá_Çé!@#$%1");
+    QTest::newRow("accented, twelve characters") << QStringLiteral("Olá_ÀéÕ!@#-1");
+    // One whose scrambled form would break the settings file's line.
+    const QString conjunto = codifica::conjuntoSenha();
+    for (const QChar a : conjunto)
+        for (const QChar b : conjunto) {
+            const QString s = QStringLiteral("sen") + a + b;
+            if (FormaGuardadaSenhaAdministrador(s).startsWith(QLatin1String(FORMA_HEX))) {
+                QTest::newRow("scrambled form not fit for the settings line") << s;
+                return;
+            }
+        }
+    QFAIL("no such password");
 }
 
 void TstSenhaAntiga::senhaMigradaAceita()
