@@ -12,6 +12,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <cerrno>
 #include <unistd.h>
 
@@ -172,11 +176,17 @@ struct Mudanca {
     bool exclui = false;
 };
 
+// The changes a batch holds for one key.
+struct ChavePendente {
+    QString nome;
+    QList<Mudanca> mudancas;
+};
+
 struct Pendente {
     int lotes = 0;
-    QString pasta;
-    QString nomeChave;
-    QList<Mudanca> mudancas;
+    // Changes by key folder, and the folders in the order first changed.
+    QHash<QString, ChavePendente> chaves;
+    QStringList ordem;
     // Keys made during the batch whose files are written at its end, unless their values
     // wrote them first.
     QList<QPair<QString, QString>> novas;
@@ -250,17 +260,6 @@ bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<M
     return gravaNovoOuNao(arquivo, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
 }
 
-void descarregaValores()
-{
-    Pendente &p = pendente();
-    if (p.mudancas.isEmpty())
-        return;
-    if (!gravaMudancas(p.pasta, p.nomeChave, p.mudancas))
-        p.falhou = true;
-    p.mudancas.clear();
-    p.pasta.clear();
-}
-
 // The file of a new key, holding its name as written; a key made at the same moment by
 // another program keeps the file that program wrote.
 void gravaCabecalho(const QString &pasta, const QString &nome)
@@ -273,14 +272,48 @@ void gravaCabecalho(const QString &pasta, const QString &nome)
         gravaNovoOuNao(arq, serializa(nome, {}));
 }
 
-// Writes everything the batch holds.
+// Runs f(0) to f(n - 1) on a few threads: each key file is replaced with a wait for the
+// disk, and the file system serves waits that come together at once.
+template<typename F>
+bool emParalelo(qsizetype n, F f)
+{
+    std::atomic<qsizetype> proximo{0};
+    std::atomic<bool> ok{true};
+    auto trabalho = [&] {
+        for (qsizetype i = proximo++; i < n; i = proximo++)
+            if (!f(i))
+                ok = false;
+    };
+    std::vector<std::thread> linhas;
+    const qsizetype extras = std::min<qsizetype>(n, 8) - 1;
+    for (qsizetype t = 0; t < extras; ++t)
+        linhas.emplace_back(trabalho);
+    trabalho();
+    for (std::thread &t : linhas)
+        t.join();
+    return ok;
+}
+
+// Writes everything the batch holds: the changed keys, then the files of new keys.
 void descarrega()
 {
-    descarregaValores();
     Pendente &p = pendente();
-    for (const auto &n : std::as_const(p.novas))
-        gravaCabecalho(n.first, n.second);
-    p.novas.clear();
+    if (!p.ordem.isEmpty()) {
+        const QStringList ordem = std::exchange(p.ordem, {});
+        const QHash<QString, ChavePendente> chaves = std::exchange(p.chaves, {});
+        if (!emParalelo(ordem.size(), [&](qsizetype i) {
+                const ChavePendente &c = chaves[ordem[i]];
+                return gravaMudancas(ordem[i], c.nome, c.mudancas);
+            }))
+            p.falhou = true;
+    }
+    if (!p.novas.isEmpty()) {
+        const auto novas = std::exchange(p.novas, {});
+        emParalelo(novas.size(), [&](qsizetype i) {
+            gravaCabecalho(novas[i].first, novas[i].second);
+            return true;
+        });
+    }
     p.acessos.clear();
 }
 
@@ -294,11 +327,12 @@ bool muda(const Chave &c, Mudanca m)
     Pendente &p = pendente();
     if (p.lotes == 0)
         return gravaMudancas(pasta, nomeChave, {m});
-    if (p.pasta != pasta)
-        descarregaValores();
-    p.pasta = pasta;
-    p.nomeChave = nomeChave;
-    p.mudancas.append(std::move(m));
+    auto it = p.chaves.find(pasta);
+    if (it == p.chaves.end()) {
+        it = p.chaves.insert(pasta, ChavePendente{nomeChave, {}});
+        p.ordem.append(pasta);
+    }
+    it->mudancas.append(std::move(m));
     return true;
 }
 

@@ -76,9 +76,9 @@ bool grava(const Chave &c, const Valor &v);
 // Deletes one value; false when the key cannot be written.
 bool excluiValor(const Chave &c, const QString &nome);
 
-// While a batch is open, writes and deletions of values of one key are collected and
-// written together at the end (or before any other operation), so that an import of
-// thousands of values rewrites each key file once instead of once per value.
+// While a batch is open, writes and deletions of values are collected and written at its
+// end (or before a read or a key's deletion), each key file once and several at a time,
+// so that an import of thousands of values does not rewrite a file once per value.
 class Lote {
 public:
     Lote();

@@ -149,6 +149,12 @@ void TstRegistroReg::importa_data()
         << QByteArray("[-HKEY_CURRENT_USER\\Nova]\r\n\"x\"=\"1\"") << "HKCU\\Nova" << 'K' << "" << "0";
     QTest::newRow("new key made") << QByteArray("[HKEY_CURRENT_USER\\Nova\\Sub]\r\n\"x\"=\"1\"")
                                   << "HKCU\\Nova\\Sub" << 'S' << "x" << "1";
+    QTest::newRow("a key's later section wins")
+        << QByteArray("\"x\"=\"1\"\r\n[HKEY_CURRENT_USER\\U]\r\n\"x\"=\"2\"\r\n[HKEY_CURRENT_USER\\T]\r\n\"x\"=\"3\"")
+        << t << 'S' << "x" << "3";
+    QTest::newRow("key written, then deleted")
+        << QByteArray("[HKEY_CURRENT_USER\\Nova]\r\n\"x\"=\"1\"\r\n[-HKEY_CURRENT_USER\\Nova]") << "HKCU\\Nova" << 'K'
+        << "" << "0";
     QTest::newRow("short root name in a head") << QByteArray("[hkcu\\Nova]\r\n\"x\"=\"1\"") << "HKCU\\Nova" << 'S' << "x" << "1";
 }
 
