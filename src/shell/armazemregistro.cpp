@@ -32,16 +32,10 @@ constexpr char CABECALHO[] = "VXREG 1\t";
 
 QString nomeRaiz(qint32 raiz)
 {
-    switch (raiz) {
-    case HKCR: return QStringLiteral("HKCR");
-    case HKCU: return QStringLiteral("HKCU");
-    case HKLM: return QStringLiteral("HKLM");
-    case HKUS: return QStringLiteral("HKUS");
-    case HKPD: return QStringLiteral("HKPD");
-    case HKCC: return QStringLiteral("HKCC");
-    case HKDD: return QStringLiteral("HKDD");
-    default: return QString();
-    }
+    for (const NomeRaiz &r : kRaizes)
+        if (r.raiz == raiz)
+            return QLatin1String(r.curto);
+    return QString();
 }
 
 QString arquivoValores(const QString &pasta) { return pasta + QLatin1String(ARQUIVO_VALORES); }

@@ -29,6 +29,18 @@ enum Raiz : qint32 {
     HKDD = qint32(0x80000006),
 };
 
+// The roots' abbreviations and long names, in the order the long names are replaced.
+struct NomeRaiz {
+    const char *curto;
+    const char *longo;
+    qint32 raiz;
+};
+inline constexpr NomeRaiz kRaizes[] = {
+    {"HKCU", "HKEY_CURRENT_USER", HKCU},     {"HKLM", "HKEY_LOCAL_MACHINE", HKLM}, {"HKCR", "HKEY_CLASSES_ROOT", HKCR},
+    {"HKUS", "HKEY_USERS", HKUS},            {"HKPD", "HKEY_PERFORMANCE_DATA", HKPD},
+    {"HKDD", "HKEY_DYN_DATA", HKDD},         {"HKCC", "HKEY_CURRENT_CONFIG", HKCC},
+};
+
 // Value types the class writes.
 enum Tipo : quint32 { REG_SZ = 1, REG_BINARY = 3, REG_DWORD = 4 };
 

@@ -13,10 +13,6 @@
 
 namespace {
 
-const char *const kCurtos[] = {"HKCU", "HKLM", "HKCR", "HKUS", "HKPD", "HKDD", "HKCC"};
-const char *const kLongos[] = {"HKEY_CURRENT_USER",     "HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT",  "HKEY_USERS",
-                               "HKEY_PERFORMANCE_DATA", "HKEY_DYN_DATA",      "HKEY_CURRENT_CONFIG"};
-
 QString aparaBrancos(QStringView s)
 {
     qsizetype i = 0, f = s.size();
@@ -70,8 +66,8 @@ qint32 clsRegistryAccess::ExportToReg(const QString &sPath, const QString &sRegF
 bool clsRegistryAccess::ExportKey(const QString &caminho, QFile &arquivo, bool IncludeSubkeys, QLineEdit *Output)
 {
     QString path = caminho;
-    for (size_t i = 0; i < std::size(kCurtos); ++i)
-        path.replace(QLatin1String(kCurtos[i]), QLatin1String(kLongos[i]), Qt::CaseInsensitive);
+    for (const registro::NomeRaiz &r : registro::kRaizes)
+        path.replace(QLatin1String(r.curto), QLatin1String(r.longo), Qt::CaseInsensitive);
     if (Output) {
         QCoreApplication::processEvents();
         Output->setText(path);

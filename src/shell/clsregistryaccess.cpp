@@ -11,24 +11,13 @@
 using registro::Acesso;
 using registro::Chave;
 using registro::Valor;
+using registro::kRaizes;
+using registro::NomeRaiz;
 
 namespace {
 
 // Callers only test a key handle against 0.
 constexpr qint32 CHAVE_ABERTA = 1;
-
-struct NomeRaiz {
-    const char *curto;
-    const char *longo;
-    qint32 raiz;
-};
-
-constexpr NomeRaiz kRaizes[] = {
-    {"HKCU", "HKEY_CURRENT_USER", registro::HKCU},  {"HKLM", "HKEY_LOCAL_MACHINE", registro::HKLM},
-    {"HKCR", "HKEY_CLASSES_ROOT", registro::HKCR},  {"HKUS", "HKEY_USERS", registro::HKUS},
-    {"HKPD", "HKEY_PERFORMANCE_DATA", registro::HKPD}, {"HKDD", "HKEY_DYN_DATA", registro::HKDD},
-    {"HKCC", "HKEY_CURRENT_CONFIG", registro::HKCC},
-};
 
 // Texts pass to and from the registry as Windows-1252 bytes.
 QString ansi(const QString &s) { return cp1252::decode(cp1252::encode(s)); }
