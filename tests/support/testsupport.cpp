@@ -18,6 +18,8 @@ AmbienteTeste::AmbienteTeste(bool comDados) : s(instalaServicosTeste())
     s.documentos = m_dir.path() + QStringLiteral("/documentos");
     s.cache = m_dir.path() + QStringLiteral("/cache");
     s.ambiente.insert(QStringLiteral("TEMP"), m_dir.path() + QStringLiteral("/cache"));
+    // The registry store of the test, never the user's or the machine's.
+    s.ambiente.insert(QStringLiteral("VORTIPLEX_REGISTRO"), m_dir.path() + QStringLiteral("/registro"));
     limpaRegistroJanelas();
 }
 
@@ -28,6 +30,8 @@ QString AmbienteTeste::programa() const { return s.programa + QLatin1Char('/'); 
 QString AmbienteTeste::caminho(const QString &relativo) const { return programa() + relativo; }
 
 QString AmbienteTeste::documentos() const { return s.documentos + QLatin1Char('/'); }
+
+QString AmbienteTeste::registro() const { return m_dir.path() + QStringLiteral("/registro/"); }
 
 void AmbienteTeste::grava(const QString &relativo, const QByteArray &bytes) const
 {
