@@ -83,18 +83,18 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(QColor(0x44, 0x55, 0x70), 1));
         p.setBrush(QColor(0x24, 0x32, 0x4C));
-        p.drawRoundedRect(r, Tw(60), Tw(60));
+        p.drawRoundedRect(r, Tw(this, 60), Tw(this, 60));
         // lane marking along the runner's path
-        const double y = Tw(PicGamePainel::CORREDOR_ALT_TW + 60);
+        const double y = Tw(this, PicGamePainel::CORREDOR_ALT_TW + 60);
         QPen tracejado(QColor(0x7A, 0x8C, 0xA8), 1, Qt::DashLine);
         p.setPen(tracejado);
-        p.drawLine(QPointF(Tw(60), y), QPointF(width() - Tw(60), y));
+        p.drawLine(QPointF(Tw(this, 60), y), QPointF(width() - Tw(this, 60), y));
         // chequered finish at the end of the track
-        const int lado = qMax(2, Tw(90));
-        const int x0 = width() - 2 * lado - Tw(30);
-        for (int i = 0; i * lado < int(y) - Tw(30); ++i)
+        const int lado = qMax(2, Tw(this, 90));
+        const int x0 = width() - 2 * lado - Tw(this, 30);
+        for (int i = 0; i * lado < int(y) - Tw(this, 30); ++i)
             for (int j = 0; j < 2; ++j)
-                p.fillRect(QRect(x0 + j * lado, Tw(30) + i * lado, lado, lado),
+                p.fillRect(QRect(x0 + j * lado, Tw(this, 30) + i * lado, lado, lado),
                            (i + j) % 2 ? QColor(0x10, 0x10, 0x10) : QColor(0xF0, 0xF0, 0xF0));
     }
 };

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QVariant>
 #include <QWidget>
@@ -76,13 +77,27 @@ void mudaTamanho(QWidget *w, QSize s)
         w->resize(s);
 }
 
-void mudaFonte(QWidget *w, double pontos)
+// Font sizes are recorded in points; one given in pixels (from twips or the DPI, as the
+// windows draw their captions) is recorded negative, in pixels.
+float tamanhoFonte(const QFont &f) { return f.pointSizeF() > 0 ? float(f.pointSizeF()) : -float(qMax(0, f.pixelSize())); }
+
+void mudaFonte(QWidget *w, double tamanho)
 {
-    if (pontos <= 0)
+    if (tamanho == 0)
         return;
     QFont f = w->font();
-    f.setPointSizeF(pontos);
+    if (tamanho > 0)
+        f.setPointSizeF(tamanho);
+    else
+        f.setPixelSize(qMax(1, int(std::lround(-tamanho))));
     w->setFont(f);
+}
+
+// A label sized to its text keeps fitting it when its font changes.
+bool tamanhoDoTexto(const QWidget *w)
+{
+    auto *l = qobject_cast<const QLabel *>(w);
+    return l && l->pixmap().isNull() && !l->text().isEmpty() && l->size() == l->sizeHint();
 }
 
 // An image that shows its picture unstretched takes the picture's size, in pixels: the
@@ -143,8 +158,8 @@ void PPP::GuardaPosicoes(QWidget *Frm)
             p.topo = float(w->y() * k);
             p.largura = float(w->width() * k);
             p.altura = float(w->height() * k);
-            // A font given in pixels has no size in points to read.
-            p.fonte = float(qMax(0.0, w->font().pointSizeF()));
+            p.fonte = tamanhoFonte(w->font());
+            p.doTexto = tamanhoDoTexto(w);
         }
         m_pos.append(p);
     }
@@ -191,6 +206,8 @@ void PPP::escala(QWidget *Frm, float fx, float fy, bool comFiguras)
         // A combo box's height follows its font, whatever was recorded.
         const int altura = qobject_cast<QComboBox *>(w) ? w->sizeHint().height() : pixels(fy * p.altura);
         w->setGeometry(pixels(fx * p.esquerda), pixels(fy * p.topo), pixels(fx * p.largura), altura);
+        if (p.doTexto)
+            w->adjustSize();
         if (comFiguras)
             tamanhoDaFigura(w);
     }
@@ -198,7 +215,7 @@ void PPP::escala(QWidget *Frm, float fx, float fy, bool comFiguras)
 
 void PPP::Ajusta(QWidget *obj, double ajustaw, double ajustaH)
 {
-    mudaFonte(obj, obj->font().pointSizeF() * ajustaw);
+    mudaFonte(obj, tamanhoFonte(obj->font()) * ajustaw);
     const QRect r = obj->geometry();
     obj->setGeometry(int(std::lround(r.x() * ajustaw)), int(std::lround(r.y() * ajustaH)),
                      int(std::lround(r.width() * ajustaw)), int(std::lround(r.height() * ajustaH)));
@@ -238,4 +255,32 @@ QList<QWidget *> controlesDaJanela(const QWidget *janela)
     if (janela)
         junta(janela, lista);
     return lista;
+}
+
+namespace {
+QSize tamanhoAntes(const QWidget *w, QPointF f)
+{
+    return QSize(int(std::lround(w->width() / f.x())), int(std::lround(w->height() / f.y())));
+}
+} // namespace
+
+QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &desenho)
+{
+    const QPointF f = fatorDpi(w);
+    if (f == QPointF(1, 1))
+        return desenho(w->size());
+    return desenho(tamanhoAntes(w, f)).scaled(w->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void pintaNaEscala(QPainter &p, const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho)
+{
+    const QPointF f = fatorDpi(w);
+    if (f == QPointF(1, 1)) {
+        desenho(p, w->size());
+        return;
+    }
+    p.save();
+    p.scale(f.x(), f.y());
+    desenho(p, tamanhoAntes(w, f));
+    p.restore();
 }

@@ -15,15 +15,20 @@
 // - a line is a control with the properties X1, Y1, X2, Y2 (twips);
 // - an image is a QLabel; it shows a picture when it holds a pixmap and stretches it when
 //   its contents are scaled;
-// - a control whose font is given in pixels has no font size to scale (the DPI does not
-//   change it either).
+// - every widget has a font: fonts given in points are scaled in points, fonts given in
+//   pixels (the windows work them out from twips) in pixels;
+// - a label sized to its text is sized to it again after its font changes.
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
 #include <QSize>
 
+#include <functional>
+
 class QLabel;
+class QPainter;
 class QWidget;
 
 class PPP : public QObject {
@@ -39,7 +44,8 @@ public:
     // What AjustarDpi recorded, for the window's own drawing and for tests.
     struct Posicao {
         QPointer<QWidget> controle;
-        float esquerda = 0, topo = 0, largura = 0, altura = 0, fonte = 0;
+        float esquerda = 0, topo = 0, largura = 0, altura = 0, fonte = 0;   // fonte < 0: pixels
+        bool doTexto = false;   // a label sized to its text
     };
     qint32 larguraCliente() const { return m_largura; }
     qint32 alturaCliente() const { return m_altura; }
@@ -69,3 +75,9 @@ QPointF fatorDpi(const QWidget *w);
 // except other windows and the inner parts of the toolkit's composite widgets (list
 // viewports, scroll bars, the line edit of a spin box).
 QList<QWidget *> controlesDaJanela(const QWidget *janela);
+
+// Pictures laid out in twips, for a widget of a window that may have been adapted: drawn
+// at the size the widget had before the adaptation, where their twips convert at the
+// screen's DPI, and scaled to the widget's size. Without an adaptation, drawn as they are.
+QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &desenho);
+void pintaNaEscala(QPainter &p, const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho);

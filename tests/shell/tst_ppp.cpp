@@ -109,6 +109,8 @@ void TstPPP::ajustaJanela()
     const bool cabe = figura == QSize(1000, 750);
     QCOMPARE(p->posicoes().isEmpty(), cabe);
     QCOMPARE(fatorDpi(j.rotulo), cabe ? QPointF(1, 1) : p->fator());
+    // What the window places in twips after its load lands where the adaptation put it.
+    QCOMPARE(TwRect(j.rotulo, 1500, 750, 3000, 600), rotulo);
 }
 
 void TstPPP::tiposDeControle()
@@ -125,12 +127,16 @@ void TstPPP::tiposDeControle()
     QLabel *semFigura = imagem(&j.w, QRect(6000, 1500, 1200, 1200), QSize(), false);
     QLabel *esticada = imagem(&j.w, QRect(6000, 3000, 1200, 1200), QSize(40, 30), true);
     QLabel *natural = imagem(&j.w, QRect(6000, 4500, 1200, 1200), QSize(40, 30), false);
-    // A font in pixels keeps its size: the DPI does not change it either.
+    // A font in pixels (the windows work them out from twips) is scaled in pixels.
     auto *pixels = new QLabel(QStringLiteral("x"), &j.w);
     QFont fp(QStringLiteral("Arial"));
     fp.setPixelSize(20);
     pixels->setFont(fp);
     pixels->setGeometry(TwRect(1500, 6000, 1500, 1500));
+    auto *texto = new QLabel(QStringLiteral("Mariana Souza"), &j.w);
+    texto->setFont(f);
+    texto->move(Tw(1500), Tw(7500));
+    texto->adjustSize();
     auto *timer = new QTimer(&j.w);
     timer->start(250);
 
@@ -151,7 +157,9 @@ void TstPPP::tiposDeControle()
     QCOMPARE(natural->geometry(), QRect(400, 300, 40, 30));
 
     QCOMPARE(pixels->geometry(), QRect(100, 400, 100, 100));
-    QCOMPARE(pixels->font().pixelSize(), 20);
+    QCOMPARE(pixels->font().pixelSize(), 16);
+    // A label sized to its text is sized to it again at its new font.
+    QCOMPARE(texto->size(), texto->sizeHint());
 
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 250);
