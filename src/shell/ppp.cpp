@@ -228,6 +228,12 @@ void PPP::AutoSizeImage(QLabel *img)
     img->resize(img->pixmap().deviceIndependentSize().toSize());
 }
 
+void desligaEscalaDoToolkit()
+{
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
 PPP *PPP1(const QWidget *janela)
 {
     return janela ? janela->findChild<PPP *>(QStringLiteral("PPP1"), Qt::FindDirectChildrenOnly) : nullptr;

@@ -65,6 +65,11 @@ private:
     double m_k = 15;   // twips per pixel
 };
 
+// The windows keep their designed pixel layout themselves (AjustarDpi), so the toolkit's
+// own scaling by the screen's DPI is turned off and the program sees the screen's DPI. Called
+// before the application object is made; a value the user set is kept.
+void desligaEscalaDoToolkit();
+
 // The window's PPP1 adapts the window.
 void AjustarDpi(QWidget *janela);
 // The window's PPP1, or null when it was never adapted.
