@@ -4,6 +4,7 @@
 #include "lessons/quadro.h"
 #include "shell/cores.h"
 #include "shell/globais.h"
+#include "shell/ppp.h"
 #include "shell/twips.h"
 
 #include <QCoreApplication>
@@ -57,10 +58,11 @@ QLabel *novaLegenda(const QString &nome, QWidget *pai)
     return l;
 }
 
+// In the window's current scale: a layout applied after the DPI adaptation keeps its size.
 void poeFonte(QLabel *l, int pontos)
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPointSize(pontos);
+    f.setPointSizeF(pontos * fatorDpi(l).y());
     l->setFont(f);
 }
 

@@ -43,6 +43,16 @@ Fabrica simples()
     return [] { return std::unique_ptr<QWidget>(new T); };
 }
 
+// The lesson window on another lesson of the student: its load shows the lesson after the
+// adaptation, so the mode panels are placed then.
+Fabrica aulaNa(qint16 licao)
+{
+    return [licao] {
+        G().Alunos[1].LicaoAtual = licao;
+        return std::unique_ptr<QWidget>(new Form1);
+    };
+}
+
 // The windows of the list; a window that lands later is one more line.
 const QList<Janela> &janelas()
 {
@@ -56,6 +66,15 @@ const QList<Janela> &janelas()
         {"FrmNovoAluno", simples<FrmNovoAluno>()},
         {"FrmSenha", simples<FrmSenha>()},
         {"Form1", simples<Form1>()},
+        {"Form1 timed lesson", aulaNa(3)},
+        {"Form1 game", aulaNa(126)},
+        {"Form1 keypad", aulaNa(260)},
+        {"Form1 keyboard reloaded",
+         [] {
+             auto f = std::make_unique<Form1>();
+             f->CarregaTeclado();   // as after the options window
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
         {"FrmBemVindo", simples<FrmBemVindo>()},
         {"FrmDedos", simples<FrmDedos>()},
         {"FrmDedosTec", simples<FrmDedosTec>()},
