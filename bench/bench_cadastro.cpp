@@ -2,6 +2,7 @@
 // student's line into it. Prints the medians.
 #include "register/cadastro.h"
 #include "shell/globais.h"
+#include "medidas.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -11,23 +12,13 @@
 #include <cstdio>
 #include <vector>
 
-static double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     AmbienteTeste env;
     const QString pasta = env.caminho(QStringLiteral("reg/"));
     QDir().mkpath(pasta);
-    QByteArray arq = "[lista]\r\n";
-    for (int k = 1; k <= 32767; ++k)
-        arq += "2024" + QByteArray::number(1000000 + k) + "=Aluno de teste numero " + QByteArray::number(k) +
-               "(*)" + QByteArray::number(k % 280) + "(*)120(*)90(*)" + (k % 3 ? "" : "xYz9") + "\r\n";
-    env.grava(pasta + QStringLiteral("alunos.vpx"), arq);
+    env.grava(pasta + QStringLiteral("alunos.vpx"), registroGrande(32767));
     G().PastaCadastro = pasta;
     G().ArquivoCadastro = QStringLiteral("alunos.vpx");
 

@@ -1,6 +1,6 @@
 // Screenshots of the lesson screens for the documentation: the lesson window on each
 // keyboard layout, a line lesson half typed, the keypad of the fourth phase, the timed
-// and game panels, and the windows between lessons. Run by scripts/screenshots.sh:
+// and game panels, the windows between lessons, and the administration windows. Run by scripts/screenshots.sh:
 //   bench_shots <output folder>
 #include "lessons/form1.h"
 #include "lessons/frmbemvindo.h"
@@ -10,6 +10,14 @@
 #include "lessons/frmproxima.h"
 #include "lessons/frmrepetir.h"
 #include "lessons/frmrepetir2.h"
+#include "register/acesso.h"
+#include "register/frmalterarsenha.h"
+#include "register/frmconfigsenha.h"
+#include "register/frmmanut.h"
+#include "register/frmmanutcadastro.h"
+#include "register/frmopc.h"
+#include "register/frmsenhauser.h"
+#include "shell/cp1252.h"
 
 #include "shell/ppp.h"
 
@@ -18,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <cstdio>
 
 namespace {
@@ -129,5 +138,33 @@ int main(int argc, char **argv)
     salvaJanela<FrmProxima>(QStringLiteral("frmproxima"));
     salvaJanela<FrmRepetir2>(QStringLiteral("frmrepetir2"));
     ganchosCadastro().gravaAluno = nullptr;
+
+    // Administration windows, over a small register.
+    const QString pasta = env.caminho(QStringLiteral("cadastro/"));
+    QDir().mkpath(pasta);
+    QString registro = QStringLiteral("[lista]\r\n");
+    int k = 0;
+    for (const char *nome : {"Ana Beatriz", "Bruno Lima", "Carla Dias", "Daniel Rocha", "Eduarda Alves", "Felipe Costa",
+                             "Gabriela Nunes", "Heitor Prado", "Isabela Melo", "João Pedro Santos"})
+        registro += QStringLiteral("2024%1=%2(*)%3(*)130(*)95(*)\r\n").arg(++k).arg(QString::fromUtf8(nome)).arg(k * 7);
+    env.grava(pasta + QStringLiteral("alunos.vpx"), cp1252::encode(registro));
+    G().PastaCadastro = pasta;
+    G().ArquivoCadastro = QStringLiteral("alunos.vpx");
+    layout(true, false);
+    G().SomAtivo = true;
+    salvaJanela<FrmOPC>(QStringLiteral("frmopc"));
+    GravaSenhaAdministrador(QStringLiteral("mestre"));
+    salvaJanela<FrmConfigSenha>(QStringLiteral("frmconfigsenha"));
+    salvaJanela<FrmAlterarSenha>(QStringLiteral("frmalterarsenha"));
+    salvaJanela<FrmManutCadastro>(QStringLiteral("frmmanutcadastro"));
+    {
+        FrmManut f;
+        for (int i : {1, 4})
+            f.List1->item(i)->setCheckState(Qt::Checked);
+        salva(&f, QStringLiteral("frmmanut"));
+    }
+    G().AlunoAtual = 1;
+    G().Alunos[1].Senha.clear();
+    salvaJanela<FrmSenhaUser>(QStringLiteral("frmsenhauser"));
     return 0;
 }

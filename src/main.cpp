@@ -1,6 +1,9 @@
 // Builds the application and the backdrop; the backdrop's load runs the start-up.
 #include "register/cadastro.h"
 #include "register/frminicio.h"
+#include "register/frmmanutcadastro.h"
+#include "register/frmopc.h"
+#include "register/frmsenhauser.h"
 #include "shell/frmmain.h"
 #include "shell/globais.h"
 #include "shell/janelas.h"
@@ -22,6 +25,9 @@ int main(int argc, char *argv[])
 
     instalaGanchosCadastro();
     registraJanela(QStringLiteral("FrmInicio"), [] { return new FrmInicio; });
+    registraJanela(QStringLiteral("FrmOPC"), [] { return new FrmOPC; });
+    registraJanela(QStringLiteral("FrmSenhaUser"), [] { return new FrmSenhaUser; });
+    registraJanela(QStringLiteral("FrmManutCadastro"), [] { return new FrmManutCadastro; });
 
     FrmMain frm;
     frm.Form_Load();

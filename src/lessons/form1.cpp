@@ -659,7 +659,7 @@ void Form1::ImgBt_Click(int index)
         tocaClique(true);
         const bool portugal = g.TecladoPortugal;
         const bool abnt2 = g.TecladoAbnt2;
-        mostraJanela(QStringLiteral("FrmOpcoes"));
+        mostraJanela(QStringLiteral("FrmOPC"));
         if (portugal != g.TecladoPortugal || abnt2 != g.TecladoAbnt2) {
             CarregaTeclado();
             CarregaAula(g.AulaCorrente);

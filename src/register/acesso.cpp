@@ -3,6 +3,8 @@
 #include "frmsenha.h"
 #include "shell/codifica.h"
 #include "shell/config.h"
+#include "shell/cp1252.h"
+#include "shell/perfil.h"
 #include "shell/globais.h"
 #include "shell/platform/servicos.h"
 
@@ -11,6 +13,39 @@ QString leConfig(const QString &chave) { return LeConfig(QStringLiteral("Config"
 }
 
 QString SenhaAdministrador() { return leConfig(QStringLiteral("SMAD")); }
+
+namespace {
+// True when a value written to the settings file reads back as it is.
+bool voltaDoArquivo(const QString &valor)
+{
+    return !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n')) && valor.size() <= 254 &&
+           perfil::limpaValor(valor) == valor;
+}
+}
+
+QString FormaGuardadaSenhaAdministrador(const QString &senha)
+{
+    if (senha.isEmpty())
+        return QString();
+    const QString cifrada = CifraTexto(senha, codifica::chaveAdministrador());
+    if (voltaDoArquivo(cifrada))
+        return cifrada;
+    return QString::fromLatin1(FORMA_HEX) + QString::fromLatin1(cp1252::encode(cifrada).toHex().toUpper());
+}
+
+bool GravaSenhaAdministrador(const QString &senha)
+{
+    return !GravaConfig(QStringLiteral("Config"), QStringLiteral("SMAD"), FormaGuardadaSenhaAdministrador(senha));
+}
+
+bool CaracteresDeSenhaValidos(const QString &senha)
+{
+    const QString conjunto = codifica::conjuntoSenha();
+    for (const QChar c : senha)
+        if (!conjunto.contains(c))
+            return false;
+    return true;
+}
 
 QString MarcaLivre(const QString &chave) { return CodificaTexto(chave, false); }
 
@@ -50,7 +85,9 @@ bool LiberaAcao(const QString &chave, const DadosAluno *aluno, bool *perguntou)
 bool SenhaAceita(const QString &digitada)
 {
     const QString smad = SenhaAdministrador();
-    if (!smad.isEmpty() && CifraTexto(digitada, codifica::chaveAdministrador()) == smad)
+    // The plain form is also what older versions wrote, whatever it held.
+    if (!smad.isEmpty() && (FormaGuardadaSenhaAdministrador(digitada) == smad ||
+                            CifraTexto(digitada, codifica::chaveAdministrador()) == smad))
         return true;
     const QString &esperada = G().SenhaEsperada;
     return esperada != QLatin1String(SENHA_ADMINISTRADOR) && CodificaTexto(digitada, false) == esperada;

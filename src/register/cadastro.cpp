@@ -318,6 +318,84 @@ bool GravaAluno(int i)
 
 bool ExcluiAluno(int i) { return gravaValor(i, kExcluir); }
 
+namespace {
+
+// The register's text with the value of every line of section "lista" whose key is in
+// chaves (lower case; found keys are taken out) replaced by "Excluir"; one pass, as a
+// whole class may be ticked in a register of thousands. The first line of a key counts,
+// as for the profile functions.
+QString marcaExcluidos(const QString &texto, QSet<QString> &chaves)
+{
+    QString r;
+    r.reserve(texto.size() + 16);
+    bool naSecao = false, secaoVista = false;
+    qsizetype copiado = 0;
+    paraCadaLinha(texto, [&](const Linha &l) {
+        const QStringView a = l.texto.trimmed();
+        if (a.startsWith(QLatin1Char('['))) {
+            const qsizetype f = a.indexOf(QLatin1Char(']'));
+            const QStringView nome = (f < 0 ? a.mid(1) : a.mid(1, f - 1)).trimmed();
+            naSecao = !secaoVista && nome.compare(kSecao, Qt::CaseInsensitive) == 0;
+            secaoVista = secaoVista || naSecao;
+            return true;
+        }
+        const qsizetype eq = l.texto.indexOf(QLatin1Char('='));
+        if (!naSecao || eq < 0 || !chaves.remove(l.texto.left(eq).trimmed().toString().toLower()))
+            return true;
+        r += QStringView(texto).mid(copiado, l.ini + eq + 1 - copiado);
+        r += kExcluir;
+        copiado = l.ini + l.texto.size();
+        return !chaves.isEmpty();
+    });
+    r += QStringView(texto).mid(copiado);
+    return r;
+}
+
+// A read-modify-write of the register under its lock, as the profile writer does it.
+int reescreveCadastro(const std::function<QString(const QString &)> &muda)
+{
+    const QString arquivo = CaminhoCadastro();
+    if (arquivo.isEmpty())
+        return ErroNomeArquivo;
+    if (const int e = svc().falhaArquivo(OpArquivo::Gravar, arquivo))
+        return e;
+    const TravaArquivo trava(arquivo);
+    if (!trava.ok())
+        return ErroPermissao;
+    QByteArray bytes;
+    if (const int e = lerArquivo(arquivo, bytes); e != ErroNenhum && e != ErroNaoEncontrado)
+        return e;
+    return gravarArquivo(arquivo, cp1252::encode(muda(cp1252::decode(bytes))));
+}
+
+} // namespace
+
+int ExcluiAlunos(const QStringList &codigos)
+{
+    QSet<QString> chaves;
+    for (const QString &c : codigos) {
+        if (!chaveGravavel(c))
+            return ErroNomeArquivo;
+        chaves.insert(c.toLower());
+    }
+    if (chaves.isEmpty())
+        return ErroNenhum;
+    return reescreveCadastro([&](const QString &texto) {
+        QString novo = marcaExcluidos(texto, chaves);
+        // A key gone from the file (emptied at another computer) gets its mark at the
+        // end of the section, as a single write would put it.
+        for (const QString &c : codigos)
+            if (chaves.remove(c.toLower()))
+                novo = perfil::grava(novo, kSecao, c, kExcluir);
+        return novo;
+    });
+}
+
+int EsvaziaCadastro()
+{
+    return reescreveCadastro([](const QString &) { return kCabecalho + kCrLf; });
+}
+
 QString LeLinhaAluno(const QString &codigo)
 {
     const QString arquivo = CaminhoCadastro();

@@ -50,6 +50,13 @@ bool GravaAluno(int i);
 // Marks student i deleted ("Excluir" under his key); true when written. G().Alunos is
 // not changed: callers reload.
 bool ExcluiAluno(int i);
+// Marks the students with these keys deleted in one read-modify-write of the register
+// under its lock, so that a line another computer writes meanwhile is kept: all of them
+// or, on a failure, none. Returns the error number (0 = written).
+int ExcluiAlunos(const QStringList &codigos);
+// Rewrites the register as the one line "[lista]" (every student gone), under its lock.
+// Returns the error number (0 = written); on a failure the file is as it was.
+int EsvaziaCadastro();
 // The one-line read: the value of the key Codigo in the register, or "" when absent.
 QString LeLinhaAluno(const QString &codigo);
 

@@ -674,7 +674,7 @@ void FrmInicio::Image7_Click(int index)
         return;
     switch (index) {
     case 1: cadastraAluno(); break;
-    case 2: mostraJanela(QStringLiteral("FrmOpcoes")); break;
+    case 2: mostraJanela(QStringLiteral("FrmOPC")); break;
     case 3:
         tocaClique();
         AbreAjuda();

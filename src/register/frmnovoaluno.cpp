@@ -1,5 +1,6 @@
 #include "frmnovoaluno.h"
 
+#include "acesso.h"
 #include "cadastro.h"
 #include "frminicio.h"
 #include "lessons/fundos.h"
@@ -291,13 +292,9 @@ void FrmNovoAluno::Image9_Click()
 {
     TocaSom(QStringLiteral("click2.wav"));
     const QString senha = Text2->text();
-    if (!senha.isEmpty()) {
-        const QString conjunto = codifica::conjuntoSenha();
-        for (const QChar c : senha)
-            if (!conjunto.contains(c)) {
-                svc().MsgBox(QStringLiteral("Existem caracteres inválidos na sua senha"), vbOKOnly);
-                return;
-            }
+    if (!CaracteresDeSenhaValidos(senha)) {
+        svc().MsgBox(QStringLiteral("Existem caracteres inválidos na sua senha"), vbOKOnly);
+        return;
     }
     Globais &g = G();
     if (!modoNovo()) {

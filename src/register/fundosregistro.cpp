@@ -5,6 +5,7 @@
 #include "shell/ppp.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <QLinearGradient>
@@ -381,6 +382,119 @@ void senha(QPainter &p, QSize tamanho)
         botaoFace(p, b.tw, b.texto, kVerde);
 }
 
+const QList<Botao> &botoesOpc()
+{
+    static const QList<Botao> lista = {
+        {QStringLiteral("Command1"), QRect(5160, 5820, 1440, 480), QStringLiteral("OK")},
+    };
+    return lista;
+}
+
+const QList<Botao> &botoesConfigSenha()
+{
+    static const QList<Botao> lista = {
+        {QStringLiteral("Image1"), QRect(300, 3000, 1980, 480), QStringLiteral("Alterar senha")},
+        {QStringLiteral("Image2"), QRect(2400, 3000, 1980, 480), QStringLiteral("Retirar senha")},
+        {QStringLiteral("Image4"), QRect(4500, 3000, 1200, 480), QStringLiteral("OK")},
+    };
+    return lista;
+}
+
+const QList<Botao> &botoesSenhaUser()
+{
+    static const QList<Botao> lista = {
+        {QStringLiteral("Image1"), QRect(600, 2520, 1680, 480), QStringLiteral("Cancelar")},
+        {QStringLiteral("Image2"), QRect(2520, 2520, 1680, 480), QStringLiteral("OK")},
+    };
+    return lista;
+}
+
+const QList<Botao> &botoesManutCadastro()
+{
+    static const QList<Botao> lista = {
+        {QStringLiteral("Image3"), QRect(5640, 1035, 1740, 465), QStringLiteral("Lista de alunos")},
+        {QStringLiteral("ImgAbrir"), QRect(420, 1860, 6900, 300),
+         QStringLiteral("Utilizar um outro cadastro de alunos já existente")},
+        {QStringLiteral("ImgNovo"), QRect(420, 2820, 6900, 300), QStringLiteral("Criar um novo cadastro de alunos")},
+        {QStringLiteral("ImgBackup"), QRect(420, 3780, 6900, 300), QStringLiteral("Fazer uma cópia do cadastro atual")},
+        {QStringLiteral("Image1"), QRect(6000, 5100, 1380, 480), QStringLiteral("Fechar")},
+    };
+    return lista;
+}
+
+namespace {
+// The painted buttons of a window: green for OK, blue for the others.
+void pintaBotoes(QPainter &p, const QList<Botao> &botoes)
+{
+    for (const Botao &b : botoes)
+        botaoFace(p, b.tw, b.texto, b.texto == QLatin1String("OK") ? kVerde : kAzul);
+}
+}
+
+void opc(QPainter &p, QSize tamanho)
+{
+    const Escala e(p, tamanho, OpcLarguraTw, OpcAlturaTw);
+    janelaPequena(p, QRectF(0, 0, OpcLarguraTw, OpcAlturaTw), OpcFaixa, QStringLiteral("OPÇÕES"));
+    cartao(p, OpcQuadroTeclado, QStringLiteral("TECLADO"));
+    escreve(p, QRectF(600, 1260, 5800, 270), QStringLiteral("Escolha o tipo de teclado do seu computador:"), 8,
+            kTinta, Qt::AlignLeft | Qt::AlignVCenter, false);
+    cartao(p, OpcQuadroPreferencias, QStringLiteral("PREFERÊNCIAS"));
+    cartao(p, OpcQuadroSenha, QStringLiteral("SENHA DO ADMINISTRADOR"));
+    escreve(p, QRectF(600, 4920, 5800, 270),
+            QStringLiteral("Proteja com uma senha o cadastro e a manutenção dos alunos."), 8, kTinta,
+            Qt::AlignLeft | Qt::AlignVCenter, false);
+    iconeChave(p, 5700, 5160, 420);
+    pintaBotoes(p, botoesOpc());
+}
+
+void configSenha(QPainter &p, QSize tamanho)
+{
+    const Escala e(p, tamanho, ConfigSenhaLarguraTw, ConfigSenhaAlturaTw);
+    janelaPequena(p, QRectF(0, 0, ConfigSenhaLarguraTw, ConfigSenhaAlturaTw), ConfigSenhaFaixa,
+                  QStringLiteral("CONFIGURAR SENHA"));
+    escreve(p, QRectF(420, 690, 5200, 330), QStringLiteral("Exigir a senha do administrador para:"), 9, kTinta);
+    cartao(p, ConfigSenhaQuadro);
+    pintaBotoes(p, botoesConfigSenha());
+}
+
+void senhaUser(QPainter &p, QSize tamanho)
+{
+    const Escala e(p, tamanho, SenhaUserLarguraTw, SenhaUserAlturaTw);
+    janelaPequena(p, QRectF(0, 0, SenhaUserLarguraTw, SenhaUserAlturaTw), QRect(0, 0, 4800, 540),
+                  QStringLiteral("SENHA DO USUÁRIO"));
+    escreve(p, QRectF(600, 720, 3600, 270), QStringLiteral("Nome do usuário:"), 9, kTinta);
+    escreve(p, QRectF(600, 1500, 4000, 270), QStringLiteral("Senha (vazia para retirar):"), 9, kTinta);
+    iconeChave(p, 3150, 1800, 320);
+    for (const Botao &b : botoesSenhaUser())
+        botaoFace(p, b.tw, b.texto, b.texto == QLatin1String("OK") ? kVerde : QColor(0x7A, 0x86, 0x99));
+}
+
+void manutCadastro(QPainter &p, QSize tamanho)
+{
+    const Escala e(p, tamanho, ManutLarguraTw, ManutAlturaTw);
+    janelaPequena(p, QRectF(0, 0, ManutLarguraTw, ManutAlturaTw), ManutFaixa,
+                  QStringLiteral("MANUTENÇÃO DO CADASTRO DE ALUNOS"));
+    escreve(p, QRectF(420, 760, 5100, 300), QStringLiteral("Local do cadastro de alunos:"), 9, kTinta);
+    static const char *const explicacoes[] = {
+        "Abre o cadastro de alunos de outra pasta, deste computador ou da rede.",
+        "Escolha uma pasta sem cadastro: um cadastro novo, ainda sem alunos, é criado nela.",
+        "Grava uma cópia do arquivo de alunos na pasta que você escolher, por segurança.",
+    };
+    int k = 0;
+    for (const Botao &b : botoesManutCadastro()) {
+        if (!b.nome.startsWith(QLatin1String("Img")))
+            continue;
+        escreve(p, b.tw, b.texto, 9, kAzul);
+        const double larg = QFontMetricsF(fonte(9)).horizontalAdvance(b.texto);
+        p.setPen(QPen(kAzul, 12));
+        p.drawLine(QPointF(b.tw.left(), b.tw.bottom() - 20), QPointF(b.tw.left() + larg, b.tw.bottom() - 20));
+        escreve(p, QRectF(b.tw.left() + 240, b.tw.bottom() + 60, b.tw.width() - 240, 480),
+                QString::fromUtf8(explicacoes[k++]), 8, kTinta, Qt::AlignLeft | Qt::AlignTop, false);
+    }
+    pintaBotoes(p, botoesManutCadastro().mid(0, 1));
+    pintaBotoes(p, botoesManutCadastro().mid(4, 1));
+}
+
 QImage imagem(Desenho desenho, QSize tamanho)
 {
     QImage img(tamanho.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -391,6 +505,31 @@ QImage imagem(Desenho desenho, QSize tamanho)
 }
 
 } // namespace fundosregistro
+
+BotaoPintado::BotaoPintado(const fundosregistro::Botao &botao, QWidget *pai)
+    : AreaClique(botao.nome, botao.texto, pai)
+{
+    setGeometry(TwRect(botao.tw));
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void BotaoPintado::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    p.setPen(QPen(QColor(0x0B, 0x24, 0x57), 1, Qt::DotLine));
+    p.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+}
+
+void EsperaJanela(QWidget *janela, bool espera)
+{
+    if (espera)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    janela->setEnabled(!espera);
+}
 
 QuadroDesenhado::QuadroDesenhado(fundosregistro::Desenho desenho, QWidget *pai) : QWidget(pai), m_desenho(desenho)
 {

@@ -3,6 +3,8 @@
 // prompt, drawn in code. Each is drawn in twips (the windows' design units) and scaled
 // to the pixel size asked for, so the painted captions sit under the click areas that
 // the windows place at the same twips.
+#include "lessons/fundos.h"
+
 #include <QDialog>
 #include <QWidget>
 #include <QImage>
@@ -56,6 +58,46 @@ const QList<Botao> &botoesSenha();
 inline constexpr QRect SenhaText1{600, 1260, 2400, 375};
 inline constexpr QRect SenhaFaixa{0, 0, 4800, 540};
 
+// Options window: the three frames, their controls and OK (Command1).
+inline constexpr double OpcLarguraTw = 6900;
+inline constexpr double OpcAlturaTw = 6480;
+inline constexpr QRect OpcFaixa{0, 0, 6900, 540};
+inline constexpr QRect OpcQuadroTeclado{300, 780, 6300, 1860};
+inline constexpr QRect OpcQuadroPreferencias{300, 2820, 6300, 1440};
+inline constexpr QRect OpcQuadroSenha{300, 4440, 6300, 1200};
+inline constexpr QRect OpcOption1{600, 1560, 5800, 285};
+inline constexpr QRect OpcOption2{600, 1860, 5800, 285};
+inline constexpr QRect OpcOption3{600, 2160, 5800, 285};
+inline constexpr QRect OpcCheck1{600, 3300, 5800, 285};
+inline constexpr QRect OpcCheck4{600, 3600, 5800, 285};
+inline constexpr QRect OpcCheck2{600, 3900, 5800, 285};
+inline constexpr QRect OpcLabel1{600, 5220, 3000, 300};
+const QList<Botao> &botoesOpc();
+
+// Restrictions window: four check boxes and three buttons.
+inline constexpr double ConfigSenhaLarguraTw = 6000;
+inline constexpr double ConfigSenhaAlturaTw = 3780;
+inline constexpr QRect ConfigSenhaFaixa{0, 0, 6000, 540};
+inline constexpr QRect ConfigSenhaQuadro{300, 1080, 5400, 1620};
+// Check box k (1..4) at ConfigSenhaQuadro's left + 300, top 1200 + 360 (k - 1).
+inline constexpr int ConfigSenhaCheckTopo = 1200;
+const QList<Botao> &botoesConfigSenha();
+
+// Student password window.
+inline constexpr double SenhaUserLarguraTw = 4800;
+inline constexpr double SenhaUserAlturaTw = 3240;
+inline constexpr QRect SenhaUserText1{600, 990, 3600, 375};
+inline constexpr QRect SenhaUserText2{600, 1770, 2400, 375};
+const QList<Botao> &botoesSenhaUser();
+
+// Register maintenance window: the folder box, the student-list button beside it, the
+// three linked texts and the close button.
+inline constexpr double ManutLarguraTw = 7800;
+inline constexpr double ManutAlturaTw = 5880;
+inline constexpr QRect ManutFaixa{0, 0, 7800, 540};
+inline constexpr QRect ManutText1{420, 1080, 5100, 375};
+const QList<Botao> &botoesManutCadastro();
+
 // Each picture is drawn with a painter onto a surface of the given pixel size.
 using Desenho = void (*)(QPainter &, QSize);
 void inicio(QPainter &p, QSize tamanho);        // menu bar, list heading, panel, painted buttons
@@ -64,10 +106,29 @@ void espere(QPainter &p, QSize tamanho);        // ground of the wait panel
 void novoAluno(QPainter &p, QSize tamanho);     // title, box captions, targets frame, Cancel and OK
 void bannerPerfil(QPainter &p, QSize tamanho);  // title banner of the profile mode
 void senha(QPainter &p, QSize tamanho);         // title, box caption and OK
+void opc(QPainter &p, QSize tamanho);           // title, the three frames with their texts, OK
+void configSenha(QPainter &p, QSize tamanho);   // title, heading, the boxes' frame, three buttons
+void senhaUser(QPainter &p, QSize tamanho);     // title, two box captions, Cancel and OK
+void manutCadastro(QPainter &p, QSize tamanho); // title, folder caption, three links, buttons
 // A picture drawn into an image of the given size.
 QImage imagem(Desenho desenho, QSize tamanho);
 
 } // namespace fundosregistro
+
+// A click area over a painted button that the keyboard reaches too: Tab gives it the
+// focus, shown by a dotted frame, and Space presses it. Keys it does not use go on to
+// its window.
+class BotaoPintado : public AreaClique {
+    Q_OBJECT
+public:
+    BotaoPintado(const fundosregistro::Botao &botao, QWidget *pai);
+
+protected:
+    void paintEvent(QPaintEvent *ev) override;
+};
+
+// The hourglass pointer over a disabled window while it works (espera), and back.
+void EsperaJanela(QWidget *janela, bool espera);
 
 // A panel whose picture is drawn by `desenho` at its size at each paint.
 class QuadroDesenhado : public QWidget {

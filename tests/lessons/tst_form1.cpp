@@ -296,7 +296,7 @@ private slots:
         QFETCH(bool, semAlerta);
         Fixture fx(1);
         G().AlertaLabel = true;
-        registraJanela(QStringLiteral("FrmOpcoes"), [] { return new QDialog; });
+        registraJanela(QStringLiteral("FrmOPC"), [] { return new QDialog; });
         Form1 f;
         f.show();
         digita(f, QStringLiteral("as"));

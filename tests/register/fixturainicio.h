@@ -2,7 +2,11 @@
 // A start screen over a scratch register, shared by the start-screen tests.
 #include "lessons/fundos.h"
 #include "register/frminicio.h"
+#include "register/frmmanutcadastro.h"
+#include "register/frmopc.h"
 #include "register/frmsenha.h"
+#include "register/frmsenhauser.h"
+#include "shell/janelas.h"
 #include "shell/config.h"
 #include "shell/cp1252.h"
 #include "shell/globais.h"
@@ -23,6 +27,15 @@ inline QString linhaAluno(const QString &codigo, const QString &nome, int licao 
 {
     return codigo + QLatin1Char('=') + nome + QStringLiteral("(*)") + QString::number(licao) + QStringLiteral("(*)") +
            QString::number(vel) + QStringLiteral("(*)") + QString::number(prec) + QStringLiteral("(*)") + senha;
+}
+
+// The window a handler got, as the class it must be.
+template <typename T> T *como(QDialog *d)
+{
+    auto *t = qobject_cast<T *>(d);
+    if (!t)
+        qFatal("expected %s, got %s", T::staticMetaObject.className(), d->metaObject()->className());
+    return t;
 }
 
 inline QStringList itensDe(const QListWidget *l)
@@ -77,6 +90,10 @@ struct TelaInicio {
 
     TelaInicio()
     {
+        // The windows the start screen opens by name, as the program registers them.
+        registraJanela(QStringLiteral("FrmOPC"), [] { return new FrmOPC; });
+        registraJanela(QStringLiteral("FrmSenhaUser"), [] { return new FrmSenhaUser; });
+        registraJanela(QStringLiteral("FrmManutCadastro"), [] { return new FrmManutCadastro; });
         pasta = env.caminho(QStringLiteral("reg/"));
         QDir().mkpath(pasta);
         G().ArquivoCadastro = QStringLiteral("alunos.vpx");

@@ -446,7 +446,7 @@ void TstInicio::guardasDoMenu_data()
     QTest::newRow("add free: nothing asked") << "Image7_1" << "SMOP1" << "" << "" << "FrmNovoAluno";
     QTest::newRow("his password button: no restriction applies") << "Image4" << "" << "gato" << alu << "FrmSenhaUser";
     QTest::newRow("his password button: wrong password") << "Image4" << "" << "rato" << alu << "";
-    QTest::newRow("options: never guarded") << "Image7_2" << "" << "" << "" << "FrmOpcoes";
+    QTest::newRow("options: never guarded") << "Image7_2" << "" << "" << "" << "FrmOPC";
     QTest::newRow("Entrar: his own password") << "Image7_7" << "" << "gato" << alu << "FrmDedos";
     QTest::newRow("Entrar: wrong password") << "Image7_7" << "" << "rato" << alu << "";
 }
@@ -461,7 +461,7 @@ void TstInicio::guardasDoMenu()
     // Stand-ins for the windows other parts of the program register by name.
     QStringList porNome;
     TelaInicio t;
-    for (const char *n : {"FrmManutCadastro", "FrmSenhaUser", "FrmOpcoes"}) {
+    for (const char *n : {"FrmManutCadastro", "FrmSenhaUser", "FrmOPC"}) {
         const QString nome = QLatin1String(n);
         registraJanela(nome, [nome, &porNome] {
             porNome << nome;

@@ -13,14 +13,6 @@
 #include <QLineEdit>
 
 namespace {
-template <typename T> T *como(QDialog *d)
-{
-    auto *t = qobject_cast<T *>(d);
-    if (!t)
-        qFatal("expected %s, got %s", T::staticMetaObject.className(), d->metaObject()->className());
-    return t;
-}
-
 // Types like a student: one key a little after the other (the clock moves), Enter for CR.
 void digita(ServicosTeste &s, QWidget *w, const QString &texto)
 {
