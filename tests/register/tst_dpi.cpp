@@ -12,9 +12,15 @@
 #include "lessons/frmproxima.h"
 #include "lessons/frmrepetir.h"
 #include "lessons/frmrepetir2.h"
+#include "register/frmalterarsenha.h"
+#include "register/frmconfigsenha.h"
 #include "register/frminicio.h"
+#include "register/frmmanut.h"
+#include "register/frmmanutcadastro.h"
 #include "register/frmnovoaluno.h"
+#include "register/frmopc.h"
 #include "register/frmsenha.h"
+#include "register/frmsenhauser.h"
 #include "shell/ganchos.h"
 #include "shell/ppp.h"
 
@@ -65,6 +71,13 @@ const QList<Janela> &janelas()
          }},
         {"FrmNovoAluno", simples<FrmNovoAluno>()},
         {"FrmSenha", simples<FrmSenha>()},
+        {"FrmConfigSenha", simples<FrmConfigSenha>()},
+        {"FrmSenhaUser", simples<FrmSenhaUser>()},
+        {"FrmManutCadastro", simples<FrmManutCadastro>()},
+        {"FrmOPC", simples<FrmOPC>()},
+        // these two adapt themselves as well
+        {"FrmAlterarSenha", simples<FrmAlterarSenha>()},
+        {"FrmManut", simples<FrmManut>()},
         {"Form1", simples<Form1>()},
         {"Form1 timed lesson", aulaNa(3)},
         {"Form1 game", aulaNa(126)},
