@@ -122,6 +122,9 @@ void PPP::AjustarDpi(QWidget *Frm)
     const double k = m_k;
     m_largura = inteiroPar(Frm->width() * k);
     m_altura = inteiroPar(Frm->height() * k);
+    // A window without a client area gives no ratios to scale by.
+    if (m_largura <= 0 || m_altura <= 0)
+        return;
     // Borderless windows: the outer size is the client size, the allowance 0.
     const QSize externo = Frm->frameGeometry().size();
     const qint32 W = inteiroPar(externo.width() * k), H = inteiroPar(externo.height() * k);

@@ -17,6 +17,7 @@ private slots:
     void ajustaJanela();
     void tiposDeControle();
     void segundaChamadaNaoEncolheDeNovo();
+    void janelaSemTamanho();
     void ajustarObjetos_data();
     void ajustarObjetos();
 };
@@ -175,6 +176,17 @@ void TstPPP::segundaChamadaNaoEncolheDeNovo()
     QCOMPARE(j.w.size(), QSize(800, 600));
     QCOMPARE(j.rotulo->geometry(), QRect(100, 50, 200, 40));
     QCOMPARE(j.rotulo->font().pointSizeF(), 8.0);
+}
+
+void TstPPP::janelaSemTamanho()
+{
+    AmbienteTeste env;
+    env.s.dpi = 120;
+    Janela j(QSize(800, 600));
+    j.w.setFixedSize(0, 0);
+    AjustarDpi(&j.w);
+    QCOMPARE(j.w.size(), QSize(0, 0));
+    QCOMPARE(j.rotulo->geometry(), QRect(125, 63, 250, 50));
 }
 
 void TstPPP::ajustarObjetos_data()
