@@ -22,7 +22,6 @@
 #include "register/frmsenha.h"
 #include "register/frmsenhauser.h"
 #include "shell/ganchos.h"
-#include "shell/ppp.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -49,6 +48,17 @@ Fabrica simples()
     return [] { return std::unique_ptr<QWidget>(new T); };
 }
 
+// A window with a step of its own after its load.
+template <class T>
+Fabrica com(void (*passo)(T &))
+{
+    return [passo] {
+        auto w = std::make_unique<T>();
+        passo(*w);
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+}
+
 // The lesson window on another lesson of the student: its load shows the lesson after the
 // adaptation, so the mode panels are placed then.
 Fabrica aulaNa(qint16 licao)
@@ -63,12 +73,7 @@ Fabrica aulaNa(qint16 licao)
 const QList<Janela> &janelas()
 {
     static const QList<Janela> j = {
-        {"FrmInicio",
-         [] {
-             auto f = std::make_unique<FrmInicio>();
-             f->JaAtivado = true;   // no register search on showing
-             return std::unique_ptr<QWidget>(std::move(f));
-         }},
+        {"FrmInicio", com<FrmInicio>([](FrmInicio &f) { f.JaAtivado = true; })},   // no register search
         {"FrmNovoAluno", simples<FrmNovoAluno>()},
         {"FrmSenha", simples<FrmSenha>()},
         {"FrmConfigSenha", simples<FrmConfigSenha>()},
@@ -82,12 +87,7 @@ const QList<Janela> &janelas()
         {"Form1 timed lesson", aulaNa(3)},
         {"Form1 game", aulaNa(126)},
         {"Form1 keypad", aulaNa(260)},
-        {"Form1 keyboard reloaded",
-         [] {
-             auto f = std::make_unique<Form1>();
-             f->CarregaTeclado();   // as after the options window
-             return std::unique_ptr<QWidget>(std::move(f));
-         }},
+        {"Form1 keyboard reloaded", com<Form1>([](Form1 &f) { f.CarregaTeclado(); })},   // as after the options
         {"FrmBemVindo", simples<FrmBemVindo>()},
         {"FrmDedos", simples<FrmDedos>()},
         {"FrmDedosTec", simples<FrmDedosTec>()},
