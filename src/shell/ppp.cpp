@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -186,13 +187,17 @@ void PPP::AjustarObjetos(QWidget *Frm, float &AjusteW, float &AjusteH)
         AjusteW = d > 0 ? 96.0f / float(d) : 1.0f;
         AjusteH = AjusteW;
     }
+    // What the window places afterwards follows the factors its controls now have.
+    if (!m_pos.isEmpty())
+        m_fator = QPointF(AjusteW, AjusteH);
     escala(Frm, AjusteW, AjusteH, false);
 }
 
 void PPP::escala(QWidget *Frm, float fx, float fy, bool comFiguras)
 {
     // Each control from its own record; one gone since, or new, is passed over.
-    const QList<QWidget *> controles = controlesDaJanela(Frm);
+    const QList<QWidget *> lista = controlesDaJanela(Frm);
+    const QSet<QWidget *> controles(lista.cbegin(), lista.cend());
     for (const Posicao &p : std::as_const(m_pos)) {
         QWidget *w = p.controle;
         if (!w || !controles.contains(w))
