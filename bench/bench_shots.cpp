@@ -19,6 +19,8 @@
 #include "register/frmsenhauser.h"
 #include "shell/cp1252.h"
 
+#include "shell/ppp.h"
+
 #include "../tests/lessons/fixturaaula.h"
 
 #include <QApplication>
@@ -74,11 +76,21 @@ void salvaJanela(const QString &nome)
 
 int main(int argc, char **argv)
 {
+    desligaEscalaDoToolkit();
     QApplication app(argc, argv);
     g_pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/img");
     QDir().mkpath(g_pasta);
     AmbienteTeste env;
     ganchosCadastro().gravaAluno = [](int) { return true; };
+    // On a screen of another DPI, only the lesson window, adapted as the program adapts it.
+    const int dpi = env.usaDpiDaTela();
+    std::printf("screen: %d DPI\n", dpi);
+    if (dpi != 96) {
+        layout(true, false);
+        salvaAula(1, QStringLiteral("form1_%1dpi").arg(dpi));
+        ganchosCadastro().gravaAluno = nullptr;
+        return 0;
+    }
 
     const struct {
         const char *nome;

@@ -8,12 +8,14 @@
 #include "shell/globais.h"
 #include "shell/janelas.h"
 #include "shell/platform/servicos.h"
+#include "shell/ppp.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    desligaEscalaDoToolkit();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 

@@ -733,7 +733,7 @@ void FrmInicio::excluiAluno()
                      vbOKOnly);
     if (List1->count() == 0) {
         Text1->clear();
-        PicListvazio->move(Tw(5940), Tw(2295));
+        PicListvazio->move(Tw(this, 5940), Tw(this, 2295));
         mostraListaVazia(true);
     }
 }

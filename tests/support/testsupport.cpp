@@ -1,10 +1,13 @@
 #include "testsupport.h"
 
+#include "shell/globais.h"
 #include "shell/janelas.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 AmbienteTeste::AmbienteTeste(bool comDados) : s(instalaServicosTeste())
 {
@@ -46,4 +49,12 @@ QByteArray AmbienteTeste::le(const QString &relativo) const
 {
     QFile f(relativo.startsWith(QLatin1Char('/')) ? relativo : caminho(relativo));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int AmbienteTeste::usaDpiDaTela()
+{
+    const QScreen *tela = QGuiApplication::primaryScreen();
+    s.dpi = tela ? qRound(tela->logicalDotsPerInch()) : 96;
+    G().DpiAlterado = s.dpi != 96;
+    return s.dpi;
 }

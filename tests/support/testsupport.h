@@ -20,6 +20,9 @@ public:
     QString registro() const;         // the registry store's folder, with trailing separator
     void grava(const QString &relativo, const QByteArray &bytes) const;
     QByteArray le(const QString &relativo) const;
+    // The double answers the real screen's DPI, and the windows adapt to it as after the
+    // program's start-up (for pictures taken on a display). Returns that DPI.
+    int usaDpiDaTela();
 
 private:
     QTemporaryDir m_dir;
