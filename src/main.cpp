@@ -5,6 +5,9 @@
 #include "shell/globais.h"
 #include "shell/janelas.h"
 #include "shell/platform/servicos.h"
+#include "update/frmsobre.h"
+#include "update/frmup.h"
+#include "update/verificaupdate.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -20,6 +23,9 @@ int main(int argc, char *argv[])
 
     instalaGanchosCadastro();
     registraJanela(QStringLiteral("FrmInicio"), [] { return new FrmInicio; });
+    registraJanela(QStringLiteral("FrmSobre"), [] { return new FrmSobre; });
+    registraJanela(QStringLiteral("FrmUp"), [] { return new FrmUp; });
+    registraAcao(QStringLiteral("VerificaUpdate"), &VerificaUpdate);
 
     FrmMain frm;
     frm.Form_Load();

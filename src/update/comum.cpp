@@ -1,0 +1,45 @@
+#include "comum.h"
+
+#include "moduloapoio.h"
+#include "shell/globais.h"
+#include "shell/platform/servicos.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+QFont fonteTahoma(bool negrito, bool sublinhado)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    f.setBold(negrito);
+    f.setUnderline(sublinhado);
+    return f;
+}
+
+QString tituloAplicacao()
+{
+    return G().TituloAplicacao.isEmpty() ? QString::fromLatin1(TITULO_APLICACAO) : G().TituloAplicacao;
+}
+
+void centraNoDono(QWidget *janela)
+{
+    const QWidget *dono = QApplication::activeWindow();
+    const QRect area = dono && dono != janela ? dono->frameGeometry() : svc().geometriaTela();
+    janela->move(area.x() + (area.width() - janela->width()) / 2, area.y() + (area.height() - janela->height()) / 2);
+}
+
+QString consultaComCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString r = ConsultaAtualizacao();
+    QGuiApplication::restoreOverrideCursor();
+    return r;
+}
+
+bool perguntaAtualizar(const QString &versaoNova)
+{
+    return svc().MsgBox(QStringLiteral("Você está utilizando a versão ") + G().VersaoAtual + QStringLiteral("\r\n\r\n") +
+                            QStringLiteral("Deseja atualizar para a versão ") + versaoNova + QStringLiteral(" agora?"),
+                        vbYesNo, tituloAplicacao()) == vbYes;
+}
