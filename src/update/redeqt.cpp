@@ -139,27 +139,29 @@ public:
         tr->nam.setProxy(proxyDoCliente(1, u));
         QNetworkReply *rep = tr->nam.get(pedido(u));
         tr->rep = rep;
-        QObject::connect(rep, &QNetworkReply::downloadProgress, rep, [rep, ev](qint64 lidos, qint64 total) {
-            Q_UNUSED(rep);
-            if (ev.progresso)
-                ev.progresso(lidos, total < 0 ? 0 : total);
-        });
-        QObject::connect(rep, &QNetworkReply::readyRead, rep, [rep, ev] {
+        // Progress is counted here as the data arrive (Qt's own progress signal is
+        // throttled and may leave out the last report before a stall); the total is the
+        // size the server announced, 0 when it announced none.
+        auto lidos = std::make_shared<qint64>(0);
+        const auto chegou = [rep, ev, lidos] {
+            const QByteArray d = rep->readAll();
+            if (d.isEmpty())
+                return;
+            *lidos += d.size();
             if (ev.dados)
-                ev.dados(rep->readAll());
-        });
-        QObject::connect(rep, &QNetworkReply::finished, rep, [rep, ev] {
-            const QByteArray resto = rep->readAll();
-            if (!resto.isEmpty() && ev.dados)
-                ev.dados(resto);
+                ev.dados(d);
+            const QVariant tamanho = rep->header(QNetworkRequest::ContentLengthHeader);
+            if (ev.progresso)
+                ev.progresso(*lidos, tamanho.isValid() ? tamanho.toLongLong() : 0);
+        };
+        QObject::connect(rep, &QNetworkReply::readyRead, rep, chegou);
+        QObject::connect(rep, &QNetworkReply::finished, rep, [rep, ev, lidos, chegou] {
+            chegou();
             const int status = rep->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const bool ok = rep->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-            const qint64 lidos = rep->property("lidos").toLongLong();
             if (ev.fim)
-                ev.fim(ok, lidos);
+                ev.fim(ok, *lidos);
         });
-        QObject::connect(rep, &QNetworkReply::downloadProgress, rep,
-                         [rep](qint64 lidos, qint64) { rep->setProperty("lidos", lidos); });
         return tr;
     }
 };
