@@ -10,6 +10,9 @@
 #include "lessons/frmproxima.h"
 #include "lessons/frmrepetir.h"
 #include "lessons/frmrepetir2.h"
+#include "update/frmsobre.h"
+#include "update/frmup.h"
+#include "update/progressbarxp.h"
 
 #include "../tests/lessons/fixturaaula.h"
 
@@ -21,9 +24,10 @@
 namespace {
 QString g_pasta;
 
-void salva(QWidget *w, const QString &nome)
+void salva(QWidget *w, const QString &nome, bool mostra = true)
 {
-    w->show();
+    if (mostra)
+        w->show();
     QApplication::processEvents();
     const QString arquivo = g_pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
     if (w->grab().save(arquivo))
@@ -116,6 +120,16 @@ int main(int argc, char **argv)
     salvaJanela<FrmRepetir>(QStringLiteral("frmrepetir"));
     salvaJanela<FrmProxima>(QStringLiteral("frmproxima"));
     salvaJanela<FrmRepetir2>(QStringLiteral("frmrepetir2"));
+
+    // The about box and the download window halfway (not shown, so it starts no download).
+    G().TituloAplicacao = QStringLiteral("Vortiplex Valtor");
+    G().VersaoAtual = QStringLiteral("2.3.9");
+    salvaJanela<FrmSobre>(QStringLiteral("frmsobre"));
+    {
+        FrmUp up;
+        up.ProgressBarXP1->setValue(45);
+        salva(&up, QStringLiteral("frmup"), false);
+    }
     ganchosCadastro().gravaAluno = nullptr;
     return 0;
 }

@@ -10,7 +10,9 @@
 
 QFont fonteTahoma(bool negrito, bool sublinhado)
 {
-    QFont f(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a face of Arial's metrics keeps the captions in their places.
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPointSizeF(8.25);
     f.setBold(negrito);
     f.setUnderline(sublinhado);
