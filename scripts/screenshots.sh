@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the screenshot programs and saves the start screen, the lesson screens and the
-# update windows as PNG files in docs/img/,
+# Builds the screenshot programs and saves the start screen and the lesson screens as PNG
+# files in docs/img/,
 # on a virtual X display (xvfb-run, package xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
