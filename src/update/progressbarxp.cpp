@@ -205,8 +205,15 @@ void ProgressBarXP::DrawProgressBar()
     QPainter p(&m_mem);
     desenha(p, width(), height());
     p.end();
+    // The download's waiting loop redraws on every pass: only a change asks for a repaint,
+    // so that the loop is not kept awake by its own paint events.
+    const QString chave = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                              .arg(m_pct).arg(m_estilo).arg(m_cor).arg(m_orientacao).arg(m_mostraTexto)
+                              .arg(width()).arg(height()).arg(m_brushStyle).arg(m_imagem.cacheKey()) + m_fonte.toString();
+    if (!m_desenhado || chave != m_chave)
+        update();
+    m_chave = chave;
     m_desenhado = true;
-    update();
 }
 
 void ProgressBarXP::pDraw(QPainter &destino, int xSrc, int ySrc, int WidthSrc, int HeightSrc, int xDst, int yDst) const

@@ -77,4 +77,5 @@ private:
     int m_pct = 0;
     QImage m_mem;
     bool m_desenhado = false;
+    QString m_chave; // what the last redraw showed
 };
