@@ -3,9 +3,11 @@
 #include "moduloapoio.h"
 #include "shell/globais.h"
 #include "shell/platform/servicos.h"
+#include "shell/twips.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QWidget>
 
 QFont fonteTahoma(bool negrito, bool sublinhado)
@@ -17,6 +19,16 @@ QFont fonteTahoma(bool negrito, bool sublinhado)
     f.setBold(negrito);
     f.setUnderline(sublinhado);
     return f;
+}
+
+QLabel *rotuloTahoma(QWidget *pai, const QString &nome, const QString &texto, bool negrito, int xTw, int yTw)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    l->setFont(fonteTahoma(negrito));
+    l->move(Tw(xTw), Tw(yTw));
+    l->adjustSize();
+    return l;
 }
 
 QString tituloAplicacao()

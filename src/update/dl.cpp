@@ -73,26 +73,28 @@ void DL::aoProgresso(const QString &id, qint64 lidos, qint64 total)
     UltimaAtividade = svc().monotonicoMs();
 }
 
+DL::Leitura *DL::leituraAtiva(const QString &id)
+{
+    // After a time-out the control ignores every report; a cancelled read has none.
+    if (Abortado)
+        return nullptr;
+    const auto it = m_leituras.find(id);
+    return it == m_leituras.end() ? nullptr : it->second.get();
+}
+
 void DL::aoDados(const QString &id, const QByteArray &dados)
 {
-    if (Abortado)
-        return;
-    const auto it = m_leituras.find(id);
-    if (it == m_leituras.end())
-        return;
-    Leitura &l = *it->second;
-    if (!l.falhou && l.arquivo->write(dados) != dados.size())
-        l.falhou = true;
+    Leitura *l = leituraAtiva(id);
+    if (l && !l->falhou && l->arquivo->write(dados) != dados.size())
+        l->falhou = true;
 }
 
 void DL::aoFim(const QString &id, bool ok, qint64 lidos)
 {
-    if (Abortado)
+    Leitura *leitura = leituraAtiva(id);
+    if (!leitura)
         return;
-    const auto it = m_leituras.find(id);
-    if (it == m_leituras.end())
-        return;
-    Leitura &l = *it->second;
+    Leitura &l = *leitura;
     bool gravado = ok && !l.falhou && (!l.exigeCompleto || Percentual >= 100);
     if (gravado)
         gravado = l.arquivo->commit();
@@ -113,26 +115,23 @@ void DL::aguardaEventos()
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-qint16 DL::Download(const QString &sWWWFile, const QString &sDestination, QObject *objprogress, const QString &sID,
-                    qint32 TimeOut)
+qint16 DL::leAteOFim(const QString &url, const QString &id, const QString &destino, qint32 TimeOut,
+                     QObject *progresso, bool exigeCompleto)
 {
     TempoLimite = TimeOut;
     StatusDownload = Rodando;
-    if (!Destinos.contains(sID))
-        Destinos.insert(sID, sDestination);
+    if (!Destinos.contains(id))
+        Destinos.insert(id, destino);
     if (!Abortado)
-        inicia(sWWWFile, sID, true);
+        inicia(url, id, exigeCompleto);
     UltimaAtividade = svc().monotonicoMs();
     QTimer despertador;
     despertador.start(50);
-    qint16 r = Falhou;
     for (;;) {
-        if (StatusDownload != Rodando) {
-            r = StatusDownload;
+        if (StatusDownload != Rodando)
             break;
-        }
-        if (objprogress)
-            objprogress->setProperty("Value", Percentual);
+        if (progresso)
+            progresso->setProperty("Value", Percentual);
         if (esgotado()) {
             Abortado = true;
             break;
@@ -140,36 +139,24 @@ qint16 DL::Download(const QString &sWWWFile, const QString &sDestination, QObjec
         aguardaEventos();
     }
     // Ends what is left of the transfer; after a time-out nothing of it reaches the file.
-    m_leituras.erase(sID);
-    return r;
+    m_leituras.erase(id);
+    return StatusDownload;
+}
+
+qint16 DL::Download(const QString &sWWWFile, const QString &sDestination, QObject *objprogress, const QString &sID,
+                    qint32 TimeOut)
+{
+    const qint16 r = leAteOFim(sWWWFile, sID, sDestination, TimeOut, objprogress, true);
+    return r == Rodando ? Falhou : r;
 }
 
 QString DL::GetConteudo(const QString &sWWWFile, const QString &sID, qint32 TimeOut)
 {
     const QString arquivo = PastaTemp() + QStringLiteral("temp01.dat");
-    TempoLimite = TimeOut;
-    if (!Destinos.contains(sID))
-        Destinos.insert(sID, arquivo);
-    if (!Abortado)
-        inicia(sWWWFile, sID, false);
-    UltimaAtividade = svc().monotonicoMs();
-    StatusDownload = Rodando;
-    QTimer despertador;
-    despertador.start(50);
-    QString texto;
-    for (;;) {
-        if (StatusDownload != Rodando) {
-            texto = LeArquivoTexto(arquivo);
-            excluirArquivo(arquivo);
-            break;
-        }
-        if (esgotado()) {
-            Abortado = true;
-            break;
-        }
-        aguardaEventos();
-    }
-    m_leituras.erase(sID);
+    if (leAteOFim(sWWWFile, sID, arquivo, TimeOut, nullptr, false) == Rodando)
+        return QString();
+    const QString texto = LeArquivoTexto(arquivo);
+    excluirArquivo(arquivo);
     return texto;
 }
 

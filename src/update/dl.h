@@ -46,7 +46,11 @@ protected:
 
 private:
     struct Leitura;
+    Leitura *leituraAtiva(const QString &id);
     void inicia(const QString &url, const QString &id, bool exigeCompleto);
+    // Starts the read and waits for its end: its status, or Rodando after the time-out.
+    qint16 leAteOFim(const QString &url, const QString &id, const QString &destino, qint32 TimeOut,
+                     QObject *progresso, bool exigeCompleto);
     void aoProgresso(const QString &id, qint64 lidos, qint64 total);
     void aoDados(const QString &id, const QByteArray &dados);
     void aoFim(const QString &id, bool ok, qint64 lidos);

@@ -127,15 +127,8 @@ FrmSobre::FrmSobre(QWidget *pai) : QDialog(pai)
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap::fromImage(desenhaProduto(Image1->contentsRect().size())));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(fonteTahoma(true));
-    Label1->move(Tw(1560), Tw(165));
-    Label2 = new QLabel(QStringLiteral("Para  Windows XP Vista Sete Win8"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(fonteTahoma());
-    Label2->move(Tw(1560), Tw(390));
-    Label2->adjustSize();
+    Label1 = rotuloTahoma(this, QStringLiteral("Label1"), QString(), true, 1560, 165);
+    Label2 = rotuloTahoma(this, QStringLiteral("Label2"), QStringLiteral("Para  Windows XP Vista Sete Win8"), false, 1560, 390);
 
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));

@@ -22,15 +22,8 @@ FrmUp::FrmUp(QWidget *pai) : QDialog(pai)
     setWindowTitle(QStringLiteral(" Zolfen Update"));
     setFixedSize(Tw(4605), Tw(1050));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(fonteTahoma(true));
-    Label1->move(Tw(165), Tw(120));
-    Label2 = new QLabel(QStringLiteral("Fazendo o download da versão mais recente..."), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(fonteTahoma());
-    Label2->move(Tw(165), Tw(405));
-    Label2->adjustSize();
+    Label1 = rotuloTahoma(this, QStringLiteral("Label1"), QString(), true, 165, 120);
+    Label2 = rotuloTahoma(this, QStringLiteral("Label2"), QStringLiteral("Fazendo o download da versão mais recente..."), false, 165, 405);
 
     ProgressBarXP1 = new ProgressBarXP(this);
     ProgressBarXP1->setObjectName(QStringLiteral("ProgressBarXP1"));
