@@ -25,5 +25,5 @@ Rede *rede()
 void instalaRede(Rede *r)
 {
     g_rede = r;
-    g_tentou = true;
+    g_tentou = r != nullptr;
 }

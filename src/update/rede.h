@@ -48,5 +48,6 @@ public:
 
 // The network, loaded on first use; nullptr when the module cannot be loaded.
 Rede *rede();
-// Puts another implementation in place (tests use the in-process one of redeqt.h).
+// Puts another implementation in place (tests use the in-process one of redeqt.h);
+// nullptr makes the next rede() load the module again.
 void instalaRede(Rede *r);

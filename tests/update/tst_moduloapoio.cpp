@@ -40,6 +40,7 @@ private slots:
     void resultado();
     void semServidorNaoUsaARede();
     void servidorMudoLimitadoPelosTempos();
+    void moduloDaRede();
     void verificaUpdate_data();
     void verificaUpdate();
 };
@@ -165,6 +166,25 @@ void TstModuloApoio::servidorMudoLimitadoPelosTempos()
     QCOMPARE(ObtemUrlXmlHttp(srv.url(QStringLiteral("/update.php")), QStringLiteral("agente"), 1), QString());
     QCOMPARE(srv.alvos.size(), 1);
     QVERIFY2(t.elapsed() < 15000, "the time-outs bound a silent server");
+}
+
+void TstModuloApoio::moduloDaRede()
+{
+    // The program itself reaches the network through the module beside its executable.
+    AmbienteTeste env;
+    ServidorTeste srv;
+    configura(env, srv.host());
+    srv.responde = [](int, const QByteArray &) { return r200("!*!x!*!2.3.9"); };
+    const QString programa = env.s.programa;
+    env.s.programa = QStringLiteral(VP_PROGRAM_DIR);
+    instalaRede(nullptr);
+    Rede *modulo = rede();
+    env.s.programa = programa;
+    QVERIFY2(modulo, "vortiplex_rede.so is built beside the program");
+    QVERIFY(modulo != redeInterna());
+    QCOMPARE(ConsultaAtualizacao(), EM_DIA);
+    QCOMPARE(srv.alvos.size(), 1);
+    instalaRede(redeInterna());
 }
 
 void TstModuloApoio::verificaUpdate_data()
