@@ -20,6 +20,9 @@
 #include "shell/cp1252.h"
 
 #include "shell/ppp.h"
+#include "update/frmsobre.h"
+#include "update/frmup.h"
+#include "update/progressbarxp.h"
 
 #include "../tests/lessons/fixturaaula.h"
 
@@ -32,9 +35,10 @@
 namespace {
 QString g_pasta;
 
-void salva(QWidget *w, const QString &nome)
+void salva(QWidget *w, const QString &nome, bool mostra = true)
 {
-    w->show();
+    if (mostra)
+        w->show();
     QApplication::processEvents();
     const QString arquivo = g_pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
     if (w->grab().save(arquivo))
@@ -137,6 +141,16 @@ int main(int argc, char **argv)
     salvaJanela<FrmRepetir>(QStringLiteral("frmrepetir"));
     salvaJanela<FrmProxima>(QStringLiteral("frmproxima"));
     salvaJanela<FrmRepetir2>(QStringLiteral("frmrepetir2"));
+
+    // The about box and the download window halfway (not shown, so it starts no download).
+    G().TituloAplicacao = QStringLiteral("Vortiplex Valtor");
+    G().VersaoAtual = QStringLiteral("2.3.9");
+    salvaJanela<FrmSobre>(QStringLiteral("frmsobre"));
+    {
+        FrmUp up;
+        up.ProgressBarXP1->setValue(45);
+        salva(&up, QStringLiteral("frmup"), false);
+    }
     ganchosCadastro().gravaAluno = nullptr;
 
     // Administration windows, over a small register.
