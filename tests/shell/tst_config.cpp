@@ -263,7 +263,7 @@ void TstConfig::bancoSobreviveAoReinicio_data()
     QTest::addColumn<QByteArray>("banco");   // the "Banco" line as the file holds it
     QTest::newRow("Windows-1252 folder: as always, nothing beside it")
         << QStringLiteral("/home/usuário/Documentos/€ 2024/") << QByteArray("Banco=/home/usu\xe1rio/Documentos/\x80 2024/\r\n");
-    QTest::newRow("Cyrillic folder") << QStringLiteral("/home/Иван/Документы/") << QByteArray("Banco=/home/????" "/?????????/\r\n");
+    QTest::newRow("Cyrillic folder") << QStringLiteral("/home/Иван/Документы/") << QByteArray("Banco=/home/????" "/?????????" "/\r\n");
     QTest::newRow("Greek folder ending in a no-break space")
         << QStringLiteral("/srv/Έγγραφα\u00A0/") << QByteArray("Banco=/srv/???????\xA0/\r\n");
 }
