@@ -1,5 +1,6 @@
-// Register speed: the load of a register of 32,767 students, and the write of one
-// student's line into it. Prints the medians.
+// Register speed: the load of a register of 32,767 students, the write of one student's
+// line into it, and the conversion of 32,767 unkeyed lines on a clock that stands still.
+// Prints the medians.
 #include "register/cadastro.h"
 #include "shell/globais.h"
 #include "medidas.h"
@@ -46,6 +47,24 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("cadastro: load median %.1f ms; GravaAluno median %.1f ms\n", mediana(carga), mediana(grava));
+    // The conversion keys every line; the test clock gives the same second to all of them.
+    QByteArray antigo;
+    for (int k = 1; k <= 32767; ++k)
+        antigo += "Aluno de teste numero " + QByteArray::number(k) + "(*)1(*)120(*)90(*)\r\n";
+    const QString velho = env.caminho(QStringLiteral("velho/alunos.vpx"));
+    std::vector<double> conversao;
+    for (int r = 0; r < 5; ++r) {
+        env.grava(velho, antigo);
+        QElapsedTimer t;
+        t.start();
+        UpdateDataBase(velho);
+        conversao.push_back(t.nsecsElapsed() / 1e6);
+        if (!env.le(velho).startsWith("[lista]\r\n")) {
+            std::fprintf(stderr, "conversion failed\n");
+            return 1;
+        }
+    }
+    std::printf("cadastro: load median %.1f ms; GravaAluno median %.1f ms; conversion of 32,767 lines median %.1f ms\n",
+                mediana(carga), mediana(grava), mediana(conversao));
     return 0;
 }

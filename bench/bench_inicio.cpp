@@ -7,6 +7,7 @@
 //                                start screen over an empty register)
 #include "register/frmnovoaluno.h"
 #include "register/frmsenha.h"
+#include "shell/ppp.h"
 
 #include "../tests/register/fixturainicio.h"
 
@@ -62,6 +63,7 @@ bool salva(QWidget *w, const QString &arquivo)
 int captura(const QStringList &arquivos)
 {
     auto tela = std::make_unique<TelaInicio>();
+    std::printf("screen: %d DPI\n", tela->env.usaDpiDaTela());
     FrmInicio &f = abre(*tela, {QStringLiteral("Ana Beatriz"), QStringLiteral("Bruno Costa"), QStringLiteral("Carla Dias"),
                                 QStringLiteral("Davi Lima"), QStringLiteral("Élida Rocha"), QStringLiteral("João Pedro")});
     f.List1->setCurrentRow(3);
@@ -92,6 +94,7 @@ int main(int argc, char *argv[])
     const bool modoCaptura = argc >= 3 && QByteArray(argv[1]) == "--captura";
     if (!modoCaptura)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    desligaEscalaDoToolkit();
     QApplication app(argc, argv);
     if (modoCaptura)
         return captura(app.arguments().mid(2));

@@ -19,6 +19,11 @@
 #include "register/frmsenhauser.h"
 #include "shell/cp1252.h"
 
+#include "shell/ppp.h"
+#include "update/frmsobre.h"
+#include "update/frmup.h"
+#include "update/progressbarxp.h"
+
 #include "../tests/lessons/fixturaaula.h"
 
 #include <QApplication>
@@ -30,9 +35,10 @@
 namespace {
 QString g_pasta;
 
-void salva(QWidget *w, const QString &nome)
+void salva(QWidget *w, const QString &nome, bool mostra = true)
 {
-    w->show();
+    if (mostra)
+        w->show();
     QApplication::processEvents();
     const QString arquivo = g_pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
     if (w->grab().save(arquivo))
@@ -74,11 +80,21 @@ void salvaJanela(const QString &nome)
 
 int main(int argc, char **argv)
 {
+    desligaEscalaDoToolkit();
     QApplication app(argc, argv);
     g_pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/img");
     QDir().mkpath(g_pasta);
     AmbienteTeste env;
     ganchosCadastro().gravaAluno = [](int) { return true; };
+    // On a screen of another DPI, only the lesson window, adapted as the program adapts it.
+    const int dpi = env.usaDpiDaTela();
+    std::printf("screen: %d DPI\n", dpi);
+    if (dpi != 96) {
+        layout(true, false);
+        salvaAula(1, QStringLiteral("form1_%1dpi").arg(dpi));
+        ganchosCadastro().gravaAluno = nullptr;
+        return 0;
+    }
 
     const struct {
         const char *nome;
@@ -125,6 +141,16 @@ int main(int argc, char **argv)
     salvaJanela<FrmRepetir>(QStringLiteral("frmrepetir"));
     salvaJanela<FrmProxima>(QStringLiteral("frmproxima"));
     salvaJanela<FrmRepetir2>(QStringLiteral("frmrepetir2"));
+
+    // The about box and the download window halfway (not shown, so it starts no download).
+    G().TituloAplicacao = QStringLiteral("Vortiplex Valtor");
+    G().VersaoAtual = QStringLiteral("2.3.9");
+    salvaJanela<FrmSobre>(QStringLiteral("frmsobre"));
+    {
+        FrmUp up;
+        up.ProgressBarXP1->setValue(45);
+        salva(&up, QStringLiteral("frmup"), false);
+    }
     ganchosCadastro().gravaAluno = nullptr;
 
     // Administration windows, over a small register.

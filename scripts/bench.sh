@@ -2,6 +2,7 @@
 # Runs the project's benchmarks and prints their figures (not part of the tests).
 #   bash scripts/bench.sh            all of them
 #   bash scripts/bench.sh inicio     only the start-up timing
+#   bash scripts/bench.sh registro   only the registry files and the settings migration
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -62,6 +63,9 @@ if [ "$what" = all ] || [ "$what" = inicio ]; then
   awk '/VmRSS/ {printf "resident memory 3 s after start (500 students): %.1f MiB\n", $2/1024}' /proc/$ppid/status
   kill $ppid $xpid 2>/dev/null || true
   rm -rf "$vazio" "$com500"
+fi
+if [ "$what" = registro ]; then
+  QT_QPA_PLATFORM=offscreen build/bench/bench_registro
 fi
 if [ "$what" = all ]; then
   for b in build/bench/bench_*; do

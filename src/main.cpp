@@ -8,12 +8,17 @@
 #include "shell/globais.h"
 #include "shell/janelas.h"
 #include "shell/platform/servicos.h"
+#include "shell/ppp.h"
+#include "update/frmsobre.h"
+#include "update/frmup.h"
+#include "update/verificaupdate.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    desligaEscalaDoToolkit();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
@@ -26,6 +31,9 @@ int main(int argc, char *argv[])
     registraJanela(QStringLiteral("FrmOPC"), [] { return new FrmOPC; });
     registraJanela(QStringLiteral("FrmSenhaUser"), [] { return new FrmSenhaUser; });
     registraJanela(QStringLiteral("FrmManutCadastro"), [] { return new FrmManutCadastro; });
+    registraJanela(QStringLiteral("FrmSobre"), [] { return new FrmSobre; });
+    registraJanela(QStringLiteral("FrmUp"), [] { return new FrmUp; });
+    registraAcao(QStringLiteral("VerificaUpdate"), &VerificaUpdate);
 
     FrmMain frm;
     frm.Form_Load();

@@ -114,7 +114,7 @@ protected:
     void paintEvent(QPaintEvent *ev) override
     {
         if (m_cache.size() != size())
-            m_cache = desenha(size());
+            m_cache = figuraNaEscala(this, desenha);
         QPainter p(this);
         p.setClipRegion(ev->region());
         p.drawImage(0, 0, m_cache);
@@ -222,6 +222,12 @@ void defineCor(QLabel *l, const QColor &c)
         return;
     pal.setColor(QPalette::WindowText, c);
     l->setPalette(pal);
+}
+
+// The hint box wraps its text with a margin.
+void envolveDica(QWidget *caixa, const QLabel *texto)
+{
+    caixa->resize(texto->width() + Tw(caixa, 120), texto->height() + Tw(caixa, 60));
 }
 
 void defineTexto(QLabel *l, const QString &t)
@@ -375,7 +381,7 @@ void Form1::montaPicture1()
     Label4->setFont(fd);
     Label4->setText(QStringLiteral("Tecle Enter"));
     Label4->adjustSize();
-    Picture6->resize(Label4->width() + Tw(120), Label4->height() + Tw(60));
+    envolveDica(Picture6, Label4);
     Label4->move(Tw(60), Tw(30));
     Picture6->hide();
 
@@ -425,6 +431,7 @@ void Form1::Form_Load()
 
     if (g.DpiAlterado) {
         AjustarDpi(this);
+        envolveDica(Picture6, Label4);   // its text was sized anew
         Picture1->update();
     }
     const QRect tela = svc().geometriaTela();
@@ -811,7 +818,7 @@ void Form1::showEvent(QShowEvent *ev)
 void Form1::paintEvent(QPaintEvent *ev)
 {
     if (m_fundo.size() != size())
-        m_fundo = desenhaFundo(size());
+        m_fundo = figuraNaEscala(this, desenhaFundo);
     QPainter p(this);
     p.setClipRegion(ev->region());
     p.drawImage(0, 0, m_fundo);

@@ -35,7 +35,10 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
     Label3[3] = valor(this, 3, QRect(seu.x(), p.y(), seu.width(), p.height()));
 
     // The two mark pictures wait outside the visible area; the marks copy one of them.
-    const QSize tamMarca = TwRect(posTw::repetirMarcaV).size();
+    // The marks are pictures of fixed pixels, designed at 96 DPI (15 twips a pixel), as the
+    // DPI adaptation expects of the pictures it sizes its images to.
+    const QRect tw = posTw::repetirMarcaV;
+    const QSize tamMarca(qRound(tw.width() / 15.0), qRound(tw.height() / 15.0));
     ImGOK = new QLabel(this);
     ImGOK->setObjectName(QStringLiteral("ImGOK"));
     ImGOK->setPixmap(QPixmap::fromImage(fundos::marcaCerto(tamMarca)));

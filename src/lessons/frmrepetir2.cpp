@@ -23,7 +23,7 @@ FrmRepetir2::FrmRepetir2(QWidget *pai) : JanelaEntreAulas(&fundos::repetir2, 718
     if (f && f->ImgBt[0])
         topo = f->y() + f->ImgBt[0]->mapTo(f, QPoint(0, 0)).y() + f->ImgBt[0]->width();
     else
-        topo = tela.y() + (tela.height() - Tw(9000)) / 2 + Tw(1125) + Tw(1380);
+        topo = tela.y() + (tela.height() - Tw(this, 9000)) / 2 + Tw(this, 1125) + Tw(this, 1380);
     move(tela.x() + (tela.width() - width()) / 2, topo);
 }
 

@@ -712,7 +712,7 @@ void JanelaEntreAulas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_fundo.size() != size() && m_desenho)
-        m_fundo = m_desenho(size());
+        m_fundo = figuraNaEscala(this, m_desenho);
     p.drawImage(rect(), m_fundo);
 }
 

@@ -166,7 +166,7 @@ void Maos::resizeEvent(QResizeEvent *) { posicionaMarcadores(); }
 
 void Maos::posicionaMarcadores()
 {
-    const int lado = Tw(MARCADOR_TW);
+    const int lado = Tw(this, MARCADOR_TW);
     for (int n = 1; n <= 10; ++n) {
         const QPointF c = pontaDedo(n, QSizeF(size()));
         m_dedo[n]->setGeometry(int(c.x() - lado / 2.0), int(c.y() - lado / 2.0), lado, lado);

@@ -42,11 +42,11 @@ protected:
 
 // ---- shared pieces ---------------------------------------------------------------------------
 
-QFont fonteModos(int pontos)
+QFont fonteModos(int pontos, double fator)
 {
     QFont f(QStringLiteral("Arial"));
     f.setBold(true);
-    f.setPixelSize(qMax(1, int(std::lround(pontos * dpiEfetivo() / 72.0))));
+    f.setPixelSize(qMax(1, int(std::lround(pontos * dpiEfetivo() / 72.0 * fator))));
     return f;
 }
 
@@ -159,7 +159,7 @@ PicCronoPainel::PicCronoPainel(QWidget *pai)
     GeometriaCrono geo;
     geo.larguraPainel = LARGURA_TW;
     m_motor.geo = geo;
-    m_motor.mede = [](const QString &t, int pontos) {
+    m_motor.mede = [this](const QString &t, int pontos) {
         const QFontMetricsF fm(fonteModos(pontos));
         return QSizeF(twDePx(fm.horizontalAdvance(t)), twDePx(fm.height()));
     };

@@ -9,6 +9,7 @@
 // heading labels and the timer that follows an engine's clock.
 #include "lessons/cronometrado.h"
 
+#include "shell/ppp.h"
 #include "shell/twips.h"
 
 #include <QColor>
@@ -22,9 +23,9 @@ class QTimer;
 class QLabel;
 class Maos;
 
-// The panels' bold Arial at a point size, in pixels at the screen's DPI, so that a size
-// measured here is the size painted.
-QFont fonteModos(int pontos);
+// The panels' bold Arial at a point size, in pixels at the screen's DPI (times the window's
+// DPI adaptation factor), so that a size measured here is the size painted.
+QFont fonteModos(int pontos, double fator = 1);
 // Pixels <-> twips at the screen's DPI, unrounded (painting and measuring).
 double pxDeTw(double twips);
 double twDePx(double px);
@@ -66,6 +67,14 @@ protected:
         resize(Tw(larguraTw), Tw(alturaTw));
         m_motor.sinaliza = repassa(sinaliza);
     }
+
+    // The panel's own code places and sizes in twips of its window, which the DPI
+    // adaptation may have rescaled: these hide the program-wide conversions.
+    int Tw(double twips) const { return ::Tw(this, twips); }
+    QRect TwRect(double esq, double topo, double larg, double alt) const { return ::TwRect(this, esq, topo, larg, alt); }
+    QFont fonteModos(int pontos) const { return ::fonteModos(pontos, fatorDpi(this).y()); }
+    double pxDeTw(double twips) const { return ::pxDeTw(twips) * fatorDpi(this).x(); }
+    double twDePx(double px) const { return ::twDePx(px) / fatorDpi(this).x(); }
 
     Motor m_motor;
 };

@@ -83,18 +83,18 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(QColor(0x44, 0x55, 0x70), 1));
         p.setBrush(QColor(0x24, 0x32, 0x4C));
-        p.drawRoundedRect(r, Tw(60), Tw(60));
+        p.drawRoundedRect(r, Tw(this, 60), Tw(this, 60));
         // lane marking along the runner's path
-        const double y = Tw(PicGamePainel::CORREDOR_ALT_TW + 60);
+        const double y = Tw(this, PicGamePainel::CORREDOR_ALT_TW + 60);
         QPen tracejado(QColor(0x7A, 0x8C, 0xA8), 1, Qt::DashLine);
         p.setPen(tracejado);
-        p.drawLine(QPointF(Tw(60), y), QPointF(width() - Tw(60), y));
+        p.drawLine(QPointF(Tw(this, 60), y), QPointF(width() - Tw(this, 60), y));
         // chequered finish at the end of the track
-        const int lado = qMax(2, Tw(90));
-        const int x0 = width() - 2 * lado - Tw(30);
-        for (int i = 0; i * lado < int(y) - Tw(30); ++i)
+        const int lado = qMax(2, Tw(this, 90));
+        const int x0 = width() - 2 * lado - Tw(this, 30);
+        for (int i = 0; i * lado < int(y) - Tw(this, 30); ++i)
             for (int j = 0; j < 2; ++j)
-                p.fillRect(QRect(x0 + j * lado, Tw(30) + i * lado, lado, lado),
+                p.fillRect(QRect(x0 + j * lado, Tw(this, 30) + i * lado, lado, lado),
                            (i + j) % 2 ? QColor(0x10, 0x10, 0x10) : QColor(0xF0, 0xF0, 0xF0));
     }
 };
@@ -190,7 +190,7 @@ PicGamePainel::PicGamePainel(QWidget *pai)
 {
     // the copy first, in the system's text colour, so the title lies over it
     for (int i = 1; i >= 0; --i)
-        lbe[i] = rotuloModos(QStringLiteral("lbe_%1").arg(i), this, 14,
+        lbe[i] = rotuloModos(QStringLiteral("lbe_%1").arg(i), this, PONTOS_TITULO,
                              i == 0 ? CINZA : QApplication::palette().color(QPalette::WindowText));
     lbe[0]->move(Tw(300), Tw(150));
     lbe[1]->move(Tw(300 - 15), Tw(150 + 30));
@@ -202,9 +202,6 @@ PicGamePainel::PicGamePainel(QWidget *pai)
     lbPalavra[2] = new RotuloPintado(QStringLiteral("lbPalavra_2"), this);
     lbPalavra[0] = new RotuloPintado(QStringLiteral("lbPalavra_0"), this);
     lbPalavra[1] = new RotuloPintado(QStringLiteral("lbPalavra_1"), this);
-    const QFont fi = fonteModos(PONTOS_ITEM);
-    for (RotuloPintado *l : lbPalavra)
-        l->setFonte(fi);
     lbPalavra[0]->setCor(CINZA);
     lbPalavra[1]->setCor(OURO);
     lbPalavra[2]->setCor(Qt::black);
@@ -255,6 +252,11 @@ void PicGamePainel::para()
 void PicGamePainel::mostraItem()
 {
     const Exercicio &m = m_motor;
+    // The font in the window's current scale (the DPI adaptation may have changed it).
+    const QFont fi = fonteModos(PONTOS_ITEM);
+    for (RotuloPintado *l : lbPalavra)
+        if (l->fonte() != fi)
+            l->setFonte(fi);
     lbPalavra[0]->setTexto(m.PalavraAtual);
     lbPalavra[0]->move(width() / 2 - lbPalavra[0]->width() / 2, Tw(ITEM_TOPO_TW));
     lbPalavra[2]->setTexto(m.PalavraAtual);
@@ -287,6 +289,7 @@ void PicGamePainel::CarregaTeste(const QString &registro)
     const QString titulo = QStringLiteral("FASE ") + m_motor.fase + QStringLiteral("      Lição  ")
         + QString::number(g.AulaCorrente);
     for (QLabel *l : lbe) {
+        l->setFont(fonteModos(PONTOS_TITULO));
         l->setText(titulo);
         l->adjustSize();
     }

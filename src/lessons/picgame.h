@@ -36,6 +36,7 @@ public:
     static constexpr int LARGURA_TW = 11310;
     static constexpr int ALTURA_TW = 3650;
     static constexpr int PONTOS_ITEM = 60;
+    static constexpr int PONTOS_TITULO = 14;
     static constexpr int SOMBRA_TW = 30;
     static constexpr int MOLDURA_TW = 1750;
     static constexpr int PISTA_ESQ_TW = 450;

@@ -4,6 +4,7 @@
 #include "lessons/quadro.h"
 #include "shell/cores.h"
 #include "shell/globais.h"
+#include "shell/ppp.h"
 #include "shell/twips.h"
 
 #include <QCoreApplication>
@@ -57,10 +58,11 @@ QLabel *novaLegenda(const QString &nome, QWidget *pai)
     return l;
 }
 
+// In the window's current scale: a layout applied after the DPI adaptation keeps its size.
 void poeFonte(QLabel *l, int pontos)
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPointSize(pontos);
+    f.setPointSizeF(pontos * fatorDpi(l).y());
     l->setFont(f);
 }
 
@@ -81,13 +83,14 @@ protected:
         constexpr int MARGEM = 90;   // twips; the keys begin 1050 twips from the sides
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(Tw(MARGEM), 0, -Tw(MARGEM), -Tw(MARGEM));
+        const int margem = Tw(this, MARGEM);
+        const QRectF r = QRectF(rect()).adjusted(margem, 0, -margem, -margem);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, QColor(0x3C, 0x44, 0x4E));
         g.setColorAt(1, QColor(0x2A, 0x30, 0x3A));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawRoundedRect(r, Tw(60), Tw(60));
+        p.drawRoundedRect(r, Tw(this, 60), Tw(this, 60));
     }
 };
 
@@ -220,7 +223,7 @@ TecladoDesenhado::~TecladoDesenhado() = default;
 void TecladoDesenhado::colocaTw(QWidget *w, const QRect &tw)
 {
     m_tw.insert(w, tw);
-    w->setGeometry(TwRect(tw.left(), tw.top(), tw.width(), tw.height()));
+    w->setGeometry(TwRect(this, tw.left(), tw.top(), tw.width(), tw.height()));
 }
 
 void TecladoDesenhado::moveTw(QWidget *w, int dy)

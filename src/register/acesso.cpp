@@ -14,25 +14,6 @@ QString leConfig(const QString &chave) { return LeConfig(QStringLiteral("Config"
 
 QString SenhaAdministrador() { return leConfig(QStringLiteral("SMAD")); }
 
-namespace {
-// True when a value written to the settings file reads back as it is.
-bool voltaDoArquivo(const QString &valor)
-{
-    return !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n')) && valor.size() <= 254 &&
-           perfil::limpaValor(valor) == valor;
-}
-}
-
-QString FormaGuardadaSenhaAdministrador(const QString &senha)
-{
-    if (senha.isEmpty())
-        return QString();
-    const QString cifrada = CifraTexto(senha, codifica::chaveAdministrador());
-    if (voltaDoArquivo(cifrada))
-        return cifrada;
-    return QString::fromLatin1(FORMA_HEX) + QString::fromLatin1(cp1252::encode(cifrada).toHex().toUpper());
-}
-
 bool GravaSenhaAdministrador(const QString &senha)
 {
     return !GravaConfig(QStringLiteral("Config"), QStringLiteral("SMAD"), FormaGuardadaSenhaAdministrador(senha));

@@ -35,12 +35,6 @@ bool PedeSenha(const QString &esperada);
 // perguntou (optional) tells whether a password was asked.
 bool LiberaAcao(const QString &chave, const DadosAluno *aluno, bool *perguntou = nullptr);
 
-// The administrator password's stored form for "SMAD": CifraTexto's form (with the
-// program's key) when the settings file gives it back unchanged; else, since that form
-// may hold line breaks, blanks at its ends or enclosing quotes, the same codes written
-// as FORMA_HEX followed by two hex digits a code. "" for no password.
-inline constexpr char FORMA_HEX[] = "#H#";
-QString FormaGuardadaSenhaAdministrador(const QString &senha);
 // Writes the stored form of senha to "SMAD" ("" removes the password); true = written.
 bool GravaSenhaAdministrador(const QString &senha);
 // The message when "SMAD" cannot be written.

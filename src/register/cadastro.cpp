@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,20 +23,39 @@ const QString kSecao = QStringLiteral("lista");
 const QString kCabecalho = QStringLiteral("[lista]");
 const QString kExcluir = QStringLiteral("Excluir");
 const QString kCrLf = QStringLiteral("\r\n");
+// The last lesson of the course.
+constexpr int ULTIMA_LICAO = 280;
 
 using perfil::Linha;
 using perfil::paraCadaLinha;
 
-bool temCabecalho(const QString &texto)
+// The section line as the profile functions see it: "[Lista]", " [lista] " and one after a
+// byte-order mark count.
+bool ehCabecalho(const Linha &l) { return perfil::ehSecao(l, kSecao); }
+
+// A line of the keyed format: figures, then "=".
+bool ehLinhaComChave(QStringView linha)
+{
+    const qsizetype eq = linha.indexOf(QLatin1Char('='));
+    if (eq < 1)
+        return false;
+    for (qsizetype i = 0; i < eq; ++i)
+        if (linha.at(i) < QLatin1Char('0') || linha.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// True for a register the conversion must leave alone: it has the section line, or a
+// student line that already has its key.
+bool jaTemChaves(const QString &texto)
 {
     bool achou = false;
     paraCadaLinha(texto, [&](const Linha &l) {
-        achou = l.texto == kCabecalho;
+        achou = ehCabecalho(l) || ehLinhaComChave(perfil::semMarca(l));
         return !achou;
     });
     return achou;
 }
-
 
 // Creates the file empty unless it exists by now (another computer may just have made it).
 int criaVazioSeFalta(const QString &arquivo)
@@ -45,29 +65,27 @@ int criaVazioSeFalta(const QString &arquivo)
     const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? int(ErroNenhum) : ErroDoSistema(errno, arquivo);
+    abreAosOutros(fd, arquivo);
     ::close(fd);
     return ErroNenhum;
 }
 
-// The old unkeyed text in the keyed format, or a null text when it has the section line.
+// The old unkeyed text in the keyed format, or a null text when it has keys already.
 // Keys are fresh for each line and never repeat within the file.
 QString textoConvertido(const QString &texto)
 {
-    if (temCabecalho(texto))
+    if (jaTemChaves(texto))
         return QString();
     QString r = kCabecalho + kCrLf;
-    QSet<QString> usados;
+    GeradorCodigos codigos;
     paraCadaLinha(texto, [&](const Linha &l) {
-        if (l.texto.isEmpty())
+        // A byte-order mark goes: the new section line comes first.
+        const QStringView linha = perfil::semMarca(l);
+        if (linha.isEmpty())
             return true;
-        QString chave;
-        do
-            chave = GeraCodigo();
-        while (usados.contains(chave));
-        usados.insert(chave);
-        r += chave;
+        r += codigos.proximo();
         r += QLatin1Char('=');
-        r += l.texto;
+        r += linha;
         r += kCrLf;
         return true;
     });
@@ -77,7 +95,7 @@ QString textoConvertido(const QString &texto)
 // Converts the register whose text was just read; returns the text now in the file.
 QString converte(const QString &arquivo, const QString &lido)
 {
-    if (temCabecalho(lido))
+    if (jaTemChaves(lido))
         return lido;
     const TravaArquivo trava(arquivo);
     if (!trava.ok())
@@ -95,28 +113,13 @@ QString converte(const QString &arquivo, const QString &lido)
 
 bool ehBranco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-// A key the profile functions can find again in place, and that cannot break the file.
-bool chaveGravavel(const QString &chave)
-{
-    if (chave.isEmpty() || ehBranco(chave.front()) || ehBranco(chave.back()) || chave.startsWith(QLatin1Char('[')))
-        return false;
-    for (const QChar c : chave)
-        if (c == QLatin1Char('=') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return false;
-    return true;
-}
-
 bool gravaValor(int i, const QString &valor)
 {
     if (!G().alunoValido(i))
         return false;
     const QString arquivo = CaminhoCadastro();
-    const QString &chave = G().Alunos.at(i).Codigo;
-    // A line break in a value would write lines of its own into the register.
-    if (arquivo.isEmpty() || !chaveGravavel(chave) || valor.contains(QLatin1Char('\r')) ||
-        valor.contains(QLatin1Char('\n')))
-        return false;
-    return GravaPerfil(kSecao, chave, valor, arquivo) == ErroNenhum;
+    // The profile writer refuses a key or value that would break the register's lines.
+    return !arquivo.isEmpty() && GravaPerfil(kSecao, G().Alunos.at(i).Codigo, valor, arquivo) == ErroNenhum;
 }
 
 QString mensagemErro(const QString &passo, int erro)
@@ -136,9 +139,10 @@ QString CaminhoCadastro()
 void ParaCadaLinhaDeAluno(const QString &texto, const std::function<bool(QStringView)> &f)
 {
     paraCadaLinha(texto, [&](const Linha &l) {
-        if (l.texto.isEmpty() || l.texto == kCabecalho || l.texto.contains(QLatin1String("=Excluir")))
+        const QStringView linha = perfil::semMarca(l);
+        if (linha.isEmpty() || ehCabecalho(l) || linha.contains(QLatin1String("=Excluir")))
             return true;
-        return f(l.texto);
+        return f(linha);
     });
 }
 
@@ -331,16 +335,14 @@ QString marcaExcluidos(const QString &texto, QSet<QString> &chaves)
     bool naSecao = false, secaoVista = false;
     qsizetype copiado = 0;
     paraCadaLinha(texto, [&](const Linha &l) {
-        const QStringView a = l.texto.trimmed();
-        if (a.startsWith(QLatin1Char('['))) {
-            const qsizetype f = a.indexOf(QLatin1Char(']'));
-            const QStringView nome = (f < 0 ? a.mid(1) : a.mid(1, f - 1)).trimmed();
+        QStringView nome;
+        if (perfil::nomeSecao(l, nome)) {
             naSecao = !secaoVista && nome.compare(kSecao, Qt::CaseInsensitive) == 0;
             secaoVista = secaoVista || naSecao;
             return true;
         }
         const qsizetype eq = l.texto.indexOf(QLatin1Char('='));
-        if (!naSecao || eq < 0 || !chaves.remove(l.texto.left(eq).trimmed().toString().toLower()))
+        if (!naSecao || eq < 0 || !chaves.remove(AparaBrancos(l.texto.left(eq)).toString().toLower()))
             return true;
         r += QStringView(texto).mid(copiado, l.ini + eq + 1 - copiado);
         r += kExcluir;
@@ -374,8 +376,8 @@ int ExcluiAlunos(const QStringList &codigos)
 {
     QSet<QString> chaves;
     for (const QString &c : codigos) {
-        if (!chaveGravavel(c))
-            return ErroNomeArquivo;
+        if (!perfil::gravavel(kSecao, c, kExcluir))
+            return ErroValorInvalido;
         chaves.insert(c.toLower());
     }
     if (chaves.isEmpty())
@@ -412,6 +414,10 @@ QString UpdateAula(const QString &linha)
                                    {36, 77}, {39, 85},  {46, 93},  {57, 104},  {65, 119}, {81, 128},
                                    {105, 162}, {139, 205}, {183, 252}};
     int nova = ArredondaPar(x + 1);
+    // A number the register cannot hold would stop every later load: such a student is
+    // past the whole course.
+    if (nova > std::numeric_limits<qint16>::max())
+        nova = ULTIMA_LICAO;
     for (const Faixa &f : faixas)
         if (x <= f.ate) {
             nova = f.nova;
@@ -467,13 +473,13 @@ void ImportaBancoVersaoAnterior(const QStringList &pastas)
                 svc().MsgBox(QStringLiteral("Erro número P") + QString::number(e) + QStringLiteral("\r\r") +
                              DescricaoErro(e));
                 G().PastaCadastro.clear();
-                GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString());
+                GravaBanco(QString());
                 return;
             }
         }
     }
     if (!G().PastaCadastro.isEmpty())
-        GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), G().PastaCadastro);
+        GravaBanco(G().PastaCadastro);
 }
 
 void instalaGanchosCadastro() { ganchosCadastro().gravaAluno = GravaAluno; }

@@ -168,9 +168,7 @@ void processa(int vezes)
 
 void tocaClique() { TocaSom(QStringLiteral("click2.wav")); }
 
-void gravaBanco() { GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), G().PastaCadastro); }
-
-QString leBanco() { return LeConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString()); }
+void gravaBanco() { GravaBanco(G().PastaCadastro); }
 
 const QString kNaoExiste = QStringLiteral("Não exite usuário cadastrado");
 const QString kSelecione = QStringLiteral("Selecione primeiro na lista o nome de usuário");
@@ -316,7 +314,7 @@ void FrmInicio::Form_Activate()
     processa(3);
     repaint();
     marcaMedida("pintura");
-    G().PastaCadastro = leBanco();
+    G().PastaCadastro = LeBanco();
     PicEspere->show();
     PicEspere->raise();
     QCoreApplication::processEvents();
@@ -356,7 +354,7 @@ void FrmInicio::procuraCadastro()
     // folder were set, instead of probing the empty text (a root of the file system).
     bool ignoraBanco = false;
     for (;;) {
-        g.PastaCadastro = ignoraBanco ? QString() : leBanco();
+        g.PastaCadastro = ignoraBanco ? QString() : LeBanco();
         if (g.PastaCadastro.isEmpty()) {
             QString fixa = PastaFixa;
             const int r = TestaAcesso(fixa, QStringLiteral("Gravar"), true);
@@ -735,7 +733,8 @@ void FrmInicio::excluiAluno()
                      vbOKOnly);
     if (List1->count() == 0) {
         Text1->clear();
-        PicListvazio->move(Tw(fundosregistro::InicioPicListvazioAposExcluir.x()), Tw(fundosregistro::InicioPicListvazioAposExcluir.y()));
+        PicListvazio->move(Tw(this, fundosregistro::InicioPicListvazioAposExcluir.x()),
+                           Tw(this, fundosregistro::InicioPicListvazioAposExcluir.y()));
         mostraListaVazia(true);
     }
 }

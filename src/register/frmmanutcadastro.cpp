@@ -146,7 +146,7 @@ bool FrmManutCadastro::LocalCadastro(QString &pasta)
     if (!temCadastro)
         svc().MsgBox(QStringLiteral("Cadastro criado em exito em: \r\r") + pasta, vbOKOnly);
     g.PastaCadastro = pasta;
-    GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), g.PastaCadastro);
+    GravaBanco(g.PastaCadastro);
     CarregaList();
     Text1->setText(g.PastaCadastro);
     if (FrmInicio *inicio = FrmInicio::atual())

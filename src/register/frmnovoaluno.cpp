@@ -108,8 +108,9 @@ TrilhaDeslizante::TrilhaDeslizante(const QString &nome, const QString &nomePoleg
 void TrilhaDeslizante::posiciona(double esquerdaTw)
 {
     L = esquerdaTw;
-    polegar->setGeometry(Tw(L), 0, Tw(deslizante::LarguraPolegar), height());
-    preenchido->setGeometry(0, height() / 4, Tw(L), height() - height() / 2);
+    // Twips of the window, which the DPI adaptation may have rescaled.
+    polegar->setGeometry(Tw(this, L), 0, Tw(this, deslizante::LarguraPolegar), height());
+    preenchido->setGeometry(0, height() / 4, Tw(this, L), height() - height() / 2);
 }
 
 bool TrilhaDeslizante::eventFilter(QObject *obj, QEvent *ev)
@@ -117,7 +118,7 @@ bool TrilhaDeslizante::eventFilter(QObject *obj, QEvent *ev)
     if (obj == polegar && ev->type() == QEvent::MouseMove) {
         auto *m = static_cast<QMouseEvent *>(ev);
         if (m->buttons() & Qt::LeftButton)
-            emit arrastado(m->position().x() * 1440.0 / dpiEfetivo());
+            emit arrastado(m->position().x() * 1440.0 / dpiEfetivo() / fatorDpi(this).x());
         return true;
     }
     return QWidget::eventFilter(obj, ev);

@@ -2,6 +2,7 @@
 
 #include "lessons/fundos.h"
 #include "shell/globais.h"
+#include "shell/ppp.h"
 #include "shell/twips.h"
 
 #include <QApplication>
@@ -541,7 +542,7 @@ QuadroDesenhado::QuadroDesenhado(fundosregistro::Desenho desenho, QWidget *pai) 
 void QuadroDesenhado::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    m_desenho(p, size());
+    pintaNaEscala(p, this, m_desenho);
 }
 
 JanelaDesenhada::JanelaDesenhada(Desenho desenho, double larguraTw, double alturaTw, QWidget *pai)
@@ -571,5 +572,5 @@ void JanelaDesenhada::paintEvent(QPaintEvent *)
     // Drawn at each paint, within the region to repaint: keeping the whole picture would
     // hold a window-sized image for as long as the window is open.
     QPainter p(this);
-    m_desenho(p, size());
+    pintaNaEscala(p, this, m_desenho);
 }

@@ -1,11 +1,17 @@
 #include "arquivos.h"
 
 #include "platform/servicos.h"
+#include "testaacesso.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 int erroDeQFile(QFileDevice::FileError e, const QString &caminho)
@@ -68,6 +74,98 @@ int lerArquivo(const QString &caminho, QByteArray &conteudo)
     return f.error() == QFileDevice::NoError ? ErroNenhum : ErroAcessoCaminho;
 }
 
+void abreAosOutros(int fd, const QString &arquivo)
+{
+    struct stat pasta, st;
+    if (::stat(QFile::encodeName(QFileInfo(arquivo).absolutePath()).constData(), &pasta) != 0 || ::fstat(fd, &st) != 0)
+        return;
+    mode_t extra = 0;
+    if (pasta.st_mode & S_IWGRP)
+        extra |= S_IRGRP | S_IWGRP;
+    if (pasta.st_mode & S_IWOTH)
+        extra |= S_IROTH | S_IWOTH;
+    if ((st.st_mode & extra) != extra)
+        ::fchmod(fd, (st.st_mode & 07777) | extra);
+}
+
+namespace {
+
+// The folder would not take the replacement beside the file: write in place instead.
+constexpr int kPastaRecusa = -1;
+
+// Atomic replace: a temporary file beside the file, then a rename over it. The new file
+// takes the old one's owner, group and mode, or the replace is not done (a new file has
+// the umask's mode); then the folder's write bits are added (abreAosOutros).
+int substitui(const QString &caminho, const QByteArray &conteudo, const struct stat *antigo)
+{
+    if (svc().falhaArquivo(OpArquivo::Criar, caminho) != ErroNenhum)
+        return kPastaRecusa;
+    QSaveFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly)) {
+        const int e = erroDeQFile(f.error(), caminho);
+        return e == ErroPermissao || e == ErroAcessoCaminho ? kPastaRecusa : e;
+    }
+    const int fd = f.handle();
+    if (antigo && (::fchown(fd, antigo->st_uid, antigo->st_gid) != 0 || ::fchmod(fd, antigo->st_mode & 07777) != 0)) {
+        f.cancelWriting();
+        return kPastaRecusa;
+    }
+    abreAosOutros(fd, caminho);
+    if (f.write(conteudo) != conteudo.size()) {
+        f.cancelWriting();
+        return ErroEscrita;
+    }
+    if (svc().falhaArquivo(OpArquivo::Renomear, caminho) != ErroNenhum) {
+        f.cancelWriting();
+        return kPastaRecusa;
+    }
+    if (!f.commit()) {
+        // A sticky folder lets only the file's owner rename over it.
+        if (f.error() == QFileDevice::RenameError && antigo)
+            return kPastaRecusa;
+        const int e = erroDeQFile(f.error(), caminho);
+        return e ? e : int(ErroEscrita);
+    }
+    return ErroNenhum;
+}
+
+// Writes the file in place, as the profile functions do where the folder is read-only:
+// its owner and mode stay. The room for a longer text is taken first, so a full disk
+// leaves the file as it was.
+int gravaNoLugar(const QString &caminho, const QByteArray &conteudo)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ErroDoSistema(errno, caminho);
+    auto falha = [fd](int e) {
+        ::close(fd);
+        return e;
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return falha(ErroAcessoCaminho);
+    if (st.st_uid == ::geteuid())
+        abreAosOutros(fd, caminho);
+    if (conteudo.size() > st.st_size) {
+        const int e = ::posix_fallocate(fd, st.st_size, conteudo.size() - st.st_size);
+        if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+            return falha(ErroEscrita);
+    }
+    for (qsizetype feito = 0; feito < conteudo.size();) {
+        const ssize_t n = ::pwrite(fd, conteudo.constData() + feito, size_t(conteudo.size() - feito), off_t(feito));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return falha(ErroEscrita);
+        feito += n;
+    }
+    if (::ftruncate(fd, off_t(conteudo.size())) != 0 || ::fsync(fd) != 0)
+        return falha(ErroEscrita);
+    return ::close(fd) == 0 ? int(ErroNenhum) : int(ErroEscrita);
+}
+
+} // namespace
+
 int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
 {
     if (const int e = svc().falhaArquivo(OpArquivo::Gravar, caminho))
@@ -77,22 +175,16 @@ int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
     const QFileInfo fi(caminho);
     if (!fi.absoluteDir().exists())
         return ErroCaminho;
-    const bool existia = fi.exists();
-    const QFileDevice::Permissions perms = existia ? QFile::permissions(caminho) : QFileDevice::Permissions();
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        return erroDeQFile(f.error(), caminho);
-    if (f.write(conteudo) != conteudo.size()) {
-        f.cancelWriting();
-        return ErroEscrita;
-    }
-    if (!f.commit()) {
-        const int e = erroDeQFile(f.error(), caminho);
-        return e ? e : int(ErroEscrita);
-    }
-    if (existia)
-        QFile::setPermissions(caminho, perms);
-    return ErroNenhum;
+    const QByteArray nome = QFile::encodeName(caminho);
+    struct stat antigo;
+    const bool existia = ::stat(nome.constData(), &antigo) == 0;
+    // A file that cannot be written in place is not replaced either.
+    if (existia && S_ISREG(antigo.st_mode) && ::faccessat(AT_FDCWD, nome.constData(), W_OK, AT_EACCESS) != 0)
+        return ErroDoSistema(errno, caminho);
+    const int e = substitui(caminho, conteudo, existia && S_ISREG(antigo.st_mode) ? &antigo : nullptr);
+    if (e != kPastaRecusa)
+        return e;
+    return existia ? gravaNoLugar(caminho, conteudo) : int(ErroPermissao);
 }
 
 int excluirArquivo(const QString &caminho)

@@ -1,6 +1,7 @@
 #include "codifica.h"
 
 #include "cp1252.h"
+#include "perfil.h"
 #include "texto.h"
 
 namespace codifica {
@@ -125,6 +126,25 @@ QString DecifraTexto(const QString &texto, const QString &chave)
         r.append(cp1252::decodeChar(static_cast<unsigned char>(t)));
     }
     return r;
+}
+
+namespace {
+// True when a value written to the settings file reads back as it is.
+bool voltaDoArquivo(const QString &valor)
+{
+    return !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n')) && valor.size() <= 254 &&
+           perfil::limpaValor(valor) == valor;
+}
+}
+
+QString FormaGuardadaSenhaAdministrador(const QString &senha)
+{
+    if (senha.isEmpty())
+        return QString();
+    const QString cifrada = CifraTexto(senha, codifica::chaveAdministrador());
+    if (voltaDoArquivo(cifrada))
+        return cifrada;
+    return QString::fromLatin1(FORMA_HEX) + QString::fromLatin1(cp1252::encode(cifrada).toHex().toUpper());
 }
 
 QString FiltraAlfanumericos(const QString &texto)

@@ -12,6 +12,12 @@ QString CodificaTexto(const QString &texto, bool paraTexto);
 // the same length and may hold any code. DecifraTexto is its inverse.
 QString CifraTexto(const QString &texto, const QString &chave);
 QString DecifraTexto(const QString &texto, const QString &chave);
+// The administrator password's stored form for "SMAD": CifraTexto's form (with the
+// program's key) when the settings file gives it back unchanged; else, since that form
+// may hold line breaks, blanks at its ends or enclosing quotes, the same codes written
+// as FORMA_HEX followed by two hex digits a code. "" for no password.
+inline constexpr char FORMA_HEX[] = "#H#";
+QString FormaGuardadaSenhaAdministrador(const QString &senha);
 // The characters a-z, A-Z and 0-9 of the text, in order.
 QString FiltraAlfanumericos(const QString &texto);
 // Third scrambler of the module (no window uses it); an empty key takes the built-in one.

@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include "cp1252.h"
 #include "pastas.h"
 #include "perfil.h"
 
@@ -29,4 +30,39 @@ bool ConverteLogico(const QString &valor, bool padrao)
     if (v == QLatin1String("false") || v == QLatin1String("falso") || v == QLatin1String("0"))
         return false;
     return padrao;
+}
+
+namespace {
+const QString kConfig = QStringLiteral("Config");
+const QString kBanco = QStringLiteral("Banco");
+const QString kBancoUtf8 = QStringLiteral("BancoUtf8");
+
+// The text as Windows-1252 keeps it ('?' for what it cannot hold).
+QString comoCp1252(const QString &t) { return cp1252::decode(cp1252::encode(t)); }
+}
+
+QString LeBanco()
+{
+    const QString banco = LeConfig(kConfig, kBanco, QString());
+    const QString utf8 = LeConfig(kConfig, kBancoUtf8, QString());
+    if (utf8.isEmpty())
+        return banco;
+    // The whole name counts only while "Banco" still holds the same folder: a program
+    // that knows only "Banco" may have written another one since.
+    const QByteArray bytes = cp1252::encode(utf8);
+    const QString pasta = QString::fromUtf8(bytes);
+    return pasta.toUtf8() == bytes && comoCp1252(pasta) == banco ? pasta : banco;
+}
+
+bool GravaBanco(const QString &pasta)
+{
+    if (comoCp1252(pasta) == pasta) {
+        if (!LeConfig(kConfig, kBancoUtf8, QString()).isEmpty())
+            GravaConfig(kConfig, kBancoUtf8, QString());
+        return GravaConfig(kConfig, kBanco, pasta);
+    }
+    // UTF-8 bytes, one Windows-1252 character each: they never hold a line break or a NUL.
+    if (GravaConfig(kConfig, kBancoUtf8, cp1252::decode(pasta.toUtf8())))
+        return true;
+    return GravaConfig(kConfig, kBanco, pasta);
 }

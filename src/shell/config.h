@@ -9,3 +9,9 @@ QString LeConfig(const QString &secao, const QString &chave, const QString &padr
 bool GravaConfig(const QString &secao, const QString &chave, const QString &valor, const QString &arquivo = {});
 bool ConverteLogico(const QString &valor, bool padrao);
 QString ArquivoConfig();
+// The register folder, kept in "Banco". A folder name that Windows-1252 cannot hold is
+// kept whole beside it, in "BancoUtf8" (its UTF-8 bytes), while "Banco" gets the usual
+// form with '?'; the whole name is read back only while "Banco" still matches it.
+QString LeBanco();
+// Returns true when the write FAILED, as GravaConfig.
+bool GravaBanco(const QString &pasta);

@@ -122,7 +122,7 @@ void FrmMain::Form_Load()
     }
     // 9. The first start after installation opens the register file to every user.
     if (g.LinhaComando == QLatin1String("init")) {
-        const QString banco = LeConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString());
+        const QString banco = LeBanco();
         const QString arquivo = banco + QStringLiteral("alunos.vpx");
         if (existePasta(banco) && existeArquivo(arquivo))
             LiberaPermissao(arquivo);

@@ -3,6 +3,7 @@
 #include "arquivos.h"
 #include "cp1252.h"
 #include "platform/servicos.h"
+#include "texto.h"
 
 #include <QFileInfo>
 #include <QDir>
@@ -13,19 +14,10 @@ namespace {
 using perfil::Linha;
 using perfil::paraCadaLinha;
 
-QStringView aparado(QStringView v) { return v.trimmed(); }
+// The profile functions remove blanks only: tabs, form feeds and no-break spaces stay.
+QStringView aparado(QStringView v) { return AparaBrancos(v); }
 
-// The section name of a header line, or a null view.
-bool nomeSecao(QStringView linha, QStringView &nome)
-{
-    const QStringView a = aparado(linha);
-    if (!a.startsWith(QLatin1Char('[')))
-        return false;
-    const qsizetype f = a.indexOf(QLatin1Char(']'));
-    nome = f < 0 ? a.mid(1) : a.mid(1, f - 1);
-    nome = aparado(nome);
-    return true;
-}
+using perfil::nomeSecao;
 
 bool mesmaChave(QStringView linha, const QString &chave, qsizetype *posIgual = nullptr)
 {
@@ -54,7 +46,7 @@ Secao achaSecao(const QString &t, const QString &secao)
     paraCadaLinha(t, [&](const Linha &l) {
         const QStringView linha = l.texto;
         QStringView nome;
-        if (nomeSecao(linha, nome)) {
+        if (nomeSecao(l, nome)) {
             if (dentro)
                 return false;
             if (nome.compare(secao, Qt::CaseInsensitive) == 0) {
@@ -88,6 +80,31 @@ bool terminaLinha(const QString &t) { return t.endsWith(QLatin1Char('\n')) || t.
 } // namespace
 
 namespace perfil {
+
+QStringView semMarca(const Linha &l)
+{
+    // A UTF-8 byte-order mark, as the Windows-1252 reading sees it.
+    static constexpr char16_t kMarca[] = {0xEF, 0xBB, 0xBF};
+    if (l.ini == 0 && l.texto.startsWith(QStringView(kMarca, 3)))
+        return l.texto.mid(3);
+    return l.texto;
+}
+
+bool nomeSecao(const Linha &l, QStringView &nome)
+{
+    const QStringView a = aparado(semMarca(l));
+    if (!a.startsWith(QLatin1Char('[')))
+        return false;
+    const qsizetype f = a.indexOf(QLatin1Char(']'));
+    nome = aparado(f < 0 ? a.mid(1) : a.mid(1, f - 1));
+    return true;
+}
+
+bool ehSecao(const Linha &l, QStringView secao)
+{
+    QStringView nome;
+    return nomeSecao(l, nome) && nome.compare(secao, Qt::CaseInsensitive) == 0;
+}
 
 QString limpaValor(QStringView v)
 {
@@ -212,10 +229,21 @@ QList<QPair<QString, QString>> LeSecaoPerfil(const QString &secao, const QString
     return perfil::secao(cp1252::decode(bytes), secao);
 }
 
+bool perfil::gravavel(const QString &secao, const QString &chave, const QString &valor)
+{
+    auto quebra = [](const QString &t) { return t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n')); };
+    // The key must be found again in place: no "=", no blank at its ends, not a header.
+    return !quebra(secao) && !quebra(chave) && !quebra(valor) && !secao.contains(QLatin1Char(']')) &&
+           !chave.isEmpty() && !chave.contains(QLatin1Char('=')) && aparado(chave).size() == chave.size() &&
+           !chave.startsWith(QLatin1Char('['));
+}
+
 int GravaPerfil(const QString &secao, const QString &chave, const QString &valor, const QString &arquivo)
 {
     if (arquivo.isEmpty())
         return ErroNomeArquivo;
+    if (!perfil::gravavel(secao, chave, valor))
+        return ErroValorInvalido;
     if (const int e = svc().falhaArquivo(OpArquivo::Gravar, arquivo))
         return e;
     if (!QFileInfo(arquivo).absoluteDir().exists())

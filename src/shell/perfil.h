@@ -26,9 +26,12 @@ private:
 
 // The value, or "" when the file, section or key is missing.
 QString LePerfil(const QString &secao, const QString &chave, const QString &arquivo);
+// Returned for a section, key or value that would break the file's lines.
+inline constexpr int ErroValorInvalido = 5;
 // Writes the key: replaced in place, else added at the end of its section, else a new
 // section at the end of the file; a missing file is created in an existing folder.
-// Holds a lock file beside the file while it reads, changes and replaces it.
+// Holds a lock file beside the file while it reads, changes and replaces it. A line
+// break anywhere, or a key that could not be found again, is refused: nothing is written.
 // Returns the error number (0 = written).
 int GravaPerfil(const QString &secao, const QString &chave, const QString &valor, const QString &arquivo);
 // Every key=value line of a section in file order (values read as by LePerfil, but whole).
@@ -66,9 +69,19 @@ void paraCadaLinha(QStringView t, F &&f, qsizetype inicio = 0, qsizetype limite 
     }
 }
 
+// The line without the byte-order mark an editor may have put in front of the file.
+QStringView semMarca(const Linha &l);
+// A section header line (a leading byte-order mark allowed on the file's first line):
+// true, with the section's name in nome.
+bool nomeSecao(const Linha &l, QStringView &nome);
+// A header line of that section (names compared without regard to case).
+bool ehSecao(const Linha &l, QStringView secao);
+
 // The same operations on the text of a file, for callers that hold it already.
 QString le(const QString &texto, const QString &secao, const QString &chave);
 QString grava(const QString &texto, const QString &secao, const QString &chave, const QString &valor);
 QList<QPair<QString, QString>> secao(const QString &texto, const QString &secao);
 QString limpaValor(QStringView v);
+// False for a section, key or value that GravaPerfil refuses.
+bool gravavel(const QString &secao, const QString &chave, const QString &valor);
 }

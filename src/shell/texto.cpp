@@ -4,6 +4,17 @@
 #include "platform/servicos.h"
 
 #include <cmath>
+#include <limits>
+
+QStringView AparaBrancos(QStringView t)
+{
+    qsizetype a = 0, b = t.size();
+    while (a < b && t.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && t.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return t.mid(a, b - a);
+}
 
 QString PegaCampo(const QString &texto, const QString &separador, int n)
 {
@@ -34,19 +45,38 @@ QString PegaCampo(const QString &texto, const QString &separador, int n)
 
 QString SubstituiTexto(const QString &texto, const QString &procura, const QString &troca)
 {
-    if (procura.isEmpty())
+    const qsizetype primeira = procura.isEmpty() ? -1 : texto.indexOf(procura);
+    if (primeira < 0)
         return texto;
-    QString t = texto;
-    // Search again from the start after each replacement, so a replacement that joins
-    // its neighbours into a new occurrence is replaced too. Start the next search a
-    // little before the last replacement: nothing earlier can have changed.
-    qsizetype pos = t.indexOf(procura);
-    while (pos >= 0) {
-        t.replace(pos, procura.size(), troca);
-        const qsizetype volta = qMax<qsizetype>(0, pos - procura.size() + 1);
-        pos = t.indexOf(procura, volta);
+    // A replacement that holds the searched text makes it again after every
+    // replacement: replace each occurrence of the text once instead.
+    if (troca.contains(procura))
+        return QString(texto).replace(procura, troca);
+    // The text is the part already seen, which holds no occurrence, followed by the part
+    // still to see (kept reversed, its next character at the back). An occurrence is
+    // found when the seen part comes to end with it: that is the first occurrence of the
+    // whole text, the one a search from the start finds. Its replacement goes back in
+    // front of the part to see, so that occurrences it forms with its neighbours are
+    // replaced as well.
+    QString visto = texto.left(primeira);
+    QString falta;
+    falta.reserve(texto.size() - primeira);
+    for (qsizetype i = texto.size() - 1; i >= primeira; --i)
+        falta.append(texto.at(i));
+    while (!falta.isEmpty()) {
+        visto.append(falta.back());
+        falta.chop(1);
+        if (!visto.endsWith(procura))
+            continue;
+        visto.chop(procura.size());
+        for (qsizetype i = troca.size() - 1; i >= 0; --i)
+            falta.append(troca.at(i));
+        // A longer replacement can keep forming new occurrences without end: past this
+        // size each occurrence of the text is replaced once instead.
+        if (troca.size() > procura.size() && visto.size() + falta.size() > LIMITE_SUBSTITUI)
+            return QString(texto).replace(procura, troca);
     }
-    return t;
+    return visto;
 }
 
 qint16 ContaAcentos(const QString &texto)
@@ -88,12 +118,7 @@ QString SorteiaSequencia(const QString &conjunto, int n, const QString &separado
         temAnterior = true;
     }
     // Only the ordinary blank is trimmed: a no-break space separator stays.
-    qsizetype a = 0, b = r.size();
-    while (a < b && r.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && r.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return r.mid(a, b - a);
+    return AparaBrancos(r).toString();
 }
 
 QString EmbaralhaTexto(const QString &texto)
@@ -121,14 +146,56 @@ QString EmbaralhaTexto(const QString &texto)
     return r;
 }
 
+namespace {
+// The figures of a key before its random part: year, month, day, hour, minute, second.
+QString prefixoCodigo(const QDateTime &t)
+{
+    return QString::number(t.date().year()) + QString::number(t.date().month()) + QString::number(t.date().day()) +
+           QString::number(t.time().hour()) + QString::number(t.time().minute()) +
+           QString::number(t.time().second());
+}
+constexpr int kNumerosPorSegundo = 9999;
+}
+
 QString GeraCodigo()
 {
     Randomize();
     const QDateTime t = svc().agora();
-    const int aleatorio = int(std::floor(Rnd() * 9999)) + 1;
-    return QString::number(t.date().year()) + QString::number(t.date().month()) + QString::number(t.date().day()) +
-           QString::number(t.time().hour()) + QString::number(t.time().minute()) +
-           QString::number(t.time().second()) + QString::number(aleatorio);
+    const int aleatorio = int(std::floor(Rnd() * kNumerosPorSegundo)) + 1;
+    return prefixoCodigo(t) + QString::number(aleatorio);
+}
+
+QString GeradorCodigos::proximo()
+{
+    Randomize();
+    QDateTime agora = svc().agora();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    // The second in use only moves forward: to the clock's, or past one whose numbers ran out.
+    if (!m_segundo.isValid() || agora > m_segundo)
+        novoSegundo(agora);
+    for (;;) {
+        if (m_restantes == 0)
+            novoSegundo(m_segundo.addSecs(1));
+        // Draw among the numbers left (a lazy shuffle: m_trocas holds the moved ones).
+        const int k = int(std::floor(Rnd() * m_restantes));
+        const int numero = m_trocas.value(k, k);
+        --m_restantes;
+        m_trocas.insert(k, m_trocas.value(m_restantes, m_restantes));
+        m_trocas.remove(m_restantes);
+        // Different seconds can still spell the same figures ("5" + "12", "51" + "2").
+        QString codigo = prefixoCodigo(m_segundo) + QString::number(numero + 1);
+        if (!m_usados.contains(codigo)) {
+            m_usados.insert(codigo);
+            return codigo;
+        }
+    }
+}
+
+void GeradorCodigos::novoSegundo(const QDateTime &segundo)
+{
+    m_segundo = segundo;
+    m_restantes = kNumerosPorSegundo;
+    m_trocas.clear();
 }
 
 double ValNumero(const QString &texto)
@@ -151,4 +218,15 @@ double ValNumero(const QString &texto)
     return ok ? v : 0.0;
 }
 
-int ArredondaPar(double v) { return int(std::nearbyint(v)); }
+int ArredondaPar(double v)
+{
+    // Outside int a conversion would be undefined: the nearest end of the range instead.
+    const double r = std::nearbyint(v);
+    if (std::isnan(r))
+        return 0;
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(r);
+}

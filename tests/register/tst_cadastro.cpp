@@ -113,6 +113,8 @@ private slots:
     void registroAusenteCriadoVazio();
     void conversaoDoFormatoAntigo();
     void comCabecalhoNuncaReescrito();
+    void cabecalhoComoOPerfilLe_data();
+    void cabecalhoComoOPerfilLe();
     void carga_data();
     void carga();
     void leitorDeCamposConcordaComPegaCampo();
@@ -125,6 +127,7 @@ private slots:
     void lixoBinario();
     void arquivoDe50MbE32768Alunos();
     void gravaAluno();
+    void cadastroDePastaCompartilhada();
     void gravacoesRecusadas_data();
     void gravacoesRecusadas();
     void excluiAluno();
@@ -182,16 +185,19 @@ void TstCadastro::conversaoDoFormatoAntigo()
     QCOMPARE((QList<int>{rui.LicaoAtual, rui.VelocidadeMinima, rui.PrecisaoMinima}), (QList<int>{0, 120, 90}));
     QCOMPARE(rui.Senha, QStringLiteral("abc"));
 
-    // Many lines converted within one clock second still get distinct keys.
+    // More lines than one clock second has keys (the test clock stands still) still get
+    // distinct keys of figures only.
     QByteArray muitos;
-    for (int k = 0; k < 3000; ++k)
+    for (int k = 0; k < 25000; ++k)
         muitos += "Aluno(*)1(*)100(*)90(*)\r\n";
     c.grava(muitos);
     QVERIFY(!c.carrega().falhou());
     QSet<QString> chaves;
-    for (int i = 1; i <= G().numAlunos(); ++i)
+    for (int i = 1; i <= G().numAlunos(); ++i) {
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{10,18}$")).match(G().Alunos[i].Codigo).hasMatch());
         chaves.insert(G().Alunos[i].Codigo);
-    QCOMPARE(chaves.size(), 3000);
+    }
+    QCOMPARE(chaves.size(), 25000);
 }
 
 void TstCadastro::comCabecalhoNuncaReescrito()
@@ -204,6 +210,47 @@ void TstCadastro::comCabecalhoNuncaReescrito()
     c.carrega();
     QCOMPARE(c.bytes(), arq);
     QCOMPARE(QFileInfo(c.arquivo()).lastModified(), antes);
+}
+
+void TstCadastro::cabecalhoComoOPerfilLe_data()
+{
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<bool>("convertido");
+    QTest::addColumn<bool>("temCabecalho");
+    const QByteArray ana = "5=Ana(*)1(*)100(*)90(*)\r\n";
+    QTest::newRow("[Lista]") << "[Lista]\r\n" + ana << false << true;
+    QTest::newRow("blanks around the header") << " [lista] \r\n" + ana << false << true;
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[lista]\r\n" + ana << false << true;
+    QTest::newRow("keyed lines without a header") << ana << false << false;
+    QTest::newRow("old lines after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF" "Ana(*)1(*)100(*)90(*)\r\n") << true << true;
+}
+
+void TstCadastro::cabecalhoComoOPerfilLe()
+{
+    QFETCH(QByteArray, arquivo);
+    QFETCH(bool, convertido);
+    QFETCH(bool, temCabecalho);
+    Cadastro c(&arquivo);
+    QCOMPARE(c.carrega().mensagem, QString());
+    QCOMPARE(nomes(), QStringList{"Ana"});
+    if (convertido) {
+        // The byte-order mark goes: the new section line comes first.
+        QVERIFY(c.bytes().startsWith("[lista]\r\n"));
+        QVERIFY(!c.bytes().contains("\xEF\xBB\xBF"));
+    } else {
+        QCOMPARE(c.bytes(), arquivo);
+        QCOMPARE(G().Alunos[1].Codigo, QStringLiteral("5"));
+    }
+    if (!temCabecalho)
+        return;
+    // A student's write finds his line under that header and replaces it in place.
+    const QByteArray antes = c.bytes();
+    G().Alunos[1].LicaoAtual = 7;
+    QVERIFY(GravaAluno(1));
+    QCOMPARE(c.bytes(), QByteArray(antes).replace("(*)1(*)", "(*)7(*)"));
+    QCOMPARE(c.carrega().mensagem, QString());
+    QCOMPARE(nomes(), QStringList{"Ana"});
 }
 
 void TstCadastro::carga_data()
@@ -462,6 +509,31 @@ void TstCadastro::gravaAluno()
     QCOMPARE(LeLinhaAluno(QStringLiteral("1")), QStringLiteral("Ana(*)9(*)100(*)90(*)"));
 }
 
+void TstCadastro::cadastroDePastaCompartilhada()
+{
+    // Made by one user in the machine-wide folder: the others can write it.
+    const mode_t umaskAntes = ::umask(022);
+    Cadastro c;
+    ::chmod(QFile::encodeName(c.pasta).constData(), 01777);
+    QVERIFY(!c.carrega().falhou());
+    ::umask(umaskAntes);
+    const QByteArray nome = QFile::encodeName(c.arquivo());
+    struct stat st;
+    QCOMPARE(::stat(nome.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0666);
+    // Another user, in the sticky folder, cannot rename over it: written in place.
+    QCOMPARE(::chown(nome.constData(), 4321, 4321), 0);
+    c.env.s.injetaFalha(OpArquivo::Renomear, c.arquivo(), ErroPermissao);
+    const int i = novoAluno(aluno(QStringLiteral("8"), QStringLiteral("Rui"), 3, 90, 100));
+    QVERIFY(GravaAluno(i));
+    QCOMPARE(c.bytes(), QByteArray("[lista]\r\n8=Rui(*)3(*)100(*)90(*)\r\n"));
+    struct stat depois;
+    QCOMPARE(::stat(nome.constData(), &depois), 0);
+    QCOMPARE(depois.st_ino, st.st_ino);
+    QCOMPARE(int(depois.st_uid), 4321);
+    QCOMPARE(int(depois.st_mode & 07777), 0666);
+}
+
 void TstCadastro::gravacoesRecusadas_data()
 {
     QTest::addColumn<int>("indice");
@@ -549,7 +621,10 @@ void TstCadastro::updateAula_data()
         {"0", 1},    {"3", 1},     {"4", 9},     {"6", 9},     {"7", 17},    {"17", 17},  {"18", 39},
         {"20", 39},  {"23", 47},   {"33", 55},   {"36", 77},   {"39", 85},   {"46", 93},  {"57", 104},
         {"65", 119}, {"81", 128},  {"105", 162}, {"106", 205}, {"139", 205}, {"183", 252}, {"184", 185},
-        {"200", 201}, {"183.5", 184}, {"184.5", 186}, {"12abc", 17}, {"", 1}};
+        {"200", 201}, {"183.5", 184}, {"184.5", 186}, {"12abc", 17}, {"", 1},
+        // Numbers the register cannot hold: the last lesson, or the first.
+        {"32766", 32767}, {"32767", 280}, {"3000000000", 280}, {"1" + QString(400, QLatin1Char('0')), 1},
+        {"-3000000000", 1}};
     for (const auto &c : casos)
         QTest::newRow(qPrintable(QStringLiteral("lesson '") + c.first + QLatin1Char('\''))) << c.first << c.second;
 }
@@ -585,20 +660,21 @@ void TstCadastro::importaVersaoAnterior()
     const QString a = c.env.caminho(QStringLiteral("a/")), b = c.env.caminho(QStringLiteral("b/")),
                   d = c.env.caminho(QStringLiteral("d/"));
     c.env.grava(a + QStringLiteral("alunos"), "\r\n");                      // no students
-    c.env.grava(b + QStringLiteral("alunos"), "Ana(*)5(*)130(*)95(*)\r\n");
+    c.env.grava(b + QStringLiteral("alunos"), "Ana(*)5(*)130(*)95(*)\r\nRui(*)3000000000(*)120(*)90(*)\r\n");
     c.env.grava(d + QStringLiteral("alunos"), "Rui(*)5(*)130(*)95(*)\r\n");
     c.env.grava(d + QStringLiteral("alunos.vpx"), "[lista]\r\n");            // already imported
     ImportaBancoVersaoAnterior({a, b, d});
     QCOMPARE(c.env.le(a + QStringLiteral("alunos.vpx")), QByteArray());
-    QCOMPARE(c.env.le(b + QStringLiteral("alunos.vpx")), QByteArray("Ana(*)9(*)130(*)95\r\n"));
+    QCOMPARE(c.env.le(b + QStringLiteral("alunos.vpx")), QByteArray("Ana(*)9(*)130(*)95\r\nRui(*)280(*)120(*)90\r\n"));
     QCOMPARE(c.env.le(d + QStringLiteral("alunos.vpx")), QByteArray("[lista]\r\n"));
-    QCOMPARE(c.env.le(b + QStringLiteral("alunos")), QByteArray("Ana(*)5(*)130(*)95(*)\r\n"));
+    QCOMPARE(c.env.le(b + QStringLiteral("alunos")), QByteArray("Ana(*)5(*)130(*)95(*)\r\nRui(*)3000000000(*)120(*)90(*)\r\n"));
     QCOMPARE(G().PastaCadastro, b);
     QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QString()), b);
     // The next load converts it to the keyed format.
     QVERIFY(!c.carrega().falhou());
-    QCOMPARE(nomes(), QStringList{"Ana"});
+    QCOMPARE(nomes(), (QStringList{"Ana", "Rui"}));
     QCOMPARE(int(G().Alunos[1].LicaoAtual), 9);
+    QCOMPARE(int(G().Alunos[2].LicaoAtual), 280);
 }
 
 void TstCadastro::importacaoComErro()

@@ -3,7 +3,11 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Settings file and the profile functions beneath it.
 class TstConfig : public QObject {
@@ -16,6 +20,14 @@ private slots:
     void gravaVazioLeComoAusente();
     void gravaSemPastaDados();
     void falhaInjetadaNaoDeixaNada();
+    void gravaOndeAPastaRecusa_data();
+    void gravaOndeAPastaRecusa();
+    void modoSegueAPasta_data();
+    void modoSegueAPasta();
+    void quebraDeLinhaRecusada_data();
+    void quebraDeLinhaRecusada();
+    void bancoSobreviveAoReinicio_data();
+    void bancoSobreviveAoReinicio();
     void entradaRuim_data();
     void entradaRuim();
     void converteLogico_data();
@@ -43,6 +55,12 @@ void TstConfig::leitura_data()
     QTest::newRow("key of the next section not seen") << QByteArray("[Config]\r\n[B]\r\nABNT2=0\r\n") << "ABNT2" << "1" << "1";
     QTest::newRow("Windows-1252 text") << QByteArray("[Config]\r\nBanco=/Usu\xe1rios/\r\n") << "Banco" << ""
                                        << QStringLiteral("/Usuários/");
+    // Blanks only: other white space is part of the value or name.
+    QTest::newRow("tab and no-break space kept") << QByteArray("[Config]\r\nBanco= \t/a/\xA0 \r\n") << "Banco" << ""
+                                                 << QStringLiteral("\t/a/\u00A0");
+    QTest::newRow("form feed kept") << QByteArray("[Config]\r\nSMAD=\fx\f\r\n") << "SMAD" << "" << "\fx\f";
+    QTest::newRow("tab before the name is part of it") << QByteArray("[Config]\r\n\tTocarSom=0\r\n") << "TocarSom"
+                                                       << "1" << "1";
     QTest::newRow("value cut at NUL") << QByteArray("[Config]\r\nSMAD=ab\0cd\r\n", 22) << "SMAD" << "" << "ab";
     QTest::newRow("254 characters at most") << QByteArray("[Config]\r\nSMAD=" + QByteArray(300, 'x') + "\r\n")
                                             << "SMAD" << "" << QString(254, QLatin1Char('x'));
@@ -126,6 +144,153 @@ void TstConfig::falhaInjetadaNaoDeixaNada()
     QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), antes);
     QCOMPARE(QDir(env.caminho(QStringLiteral("Dados"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("config.ini")});
+}
+
+void TstConfig::quebraDeLinhaRecusada_data()
+{
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("CR in the value") << "SMAD" << "ab\rTocarSom=0";
+    QTest::newRow("LF in the value") << "SMAD" << "ab\nTocarSom=0";
+    QTest::newRow("CR LF in the value") << "Banco" << "/a/\r\nTocarSom=0";
+    QTest::newRow("CR in the key") << "X\rTocarSom" << "0";
+    QTest::newRow("= in the key") << "TocarSom=0\u0020" << "0";
+}
+
+void TstConfig::quebraDeLinhaRecusada()
+{
+    QFETCH(QString, chave);
+    QFETCH(QString, valor);
+    AmbienteTeste env;
+    const QByteArray antes("[Config]\r\nTocarSom=1\r\n");
+    env.grava(QStringLiteral("Dados/config.ini"), antes);
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), chave, valor), true);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), antes);
+    QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QString()), QStringLiteral("1"));
+}
+
+namespace {
+struct stat estado(const QString &caminho)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(caminho).constData(), &st);
+    return st;
+}
+}
+
+void TstConfig::gravaOndeAPastaRecusa_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<bool>("noLugar");
+    QTest::newRow("folder takes the replacement") << -1 << false;
+    QTest::newRow("read-only folder") << int(OpArquivo::Criar) << true;
+    QTest::newRow("sticky folder, file of another user") << int(OpArquivo::Renomear) << true;
+}
+
+void TstConfig::gravaOndeAPastaRecusa()
+{
+    QFETCH(int, op);
+    QFETCH(bool, noLugar);
+    AmbienteTeste env;
+    const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nBanco=/um/caminho/bem/longo/\r\nTocarSom=1\r\n");
+    QCOMPARE(::chown(QFile::encodeName(ini).constData(), 4321, 4322), 0);
+    QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0646), 0);
+    const struct stat antes = estado(ini);
+    // Held open, the old file keeps its inode number from being given to the new one.
+    QFile velho(ini);
+    QVERIFY(velho.open(QIODevice::ReadOnly));
+    if (op >= 0)
+        env.s.injetaFalha(OpArquivo(op), ini, ErroPermissao);
+    // Shorter, then longer than the file: the rest of the old text never stays behind.
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QStringLiteral("/b/")), false);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nBanco=/b/\r\nTocarSom=1\r\n"));
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("0")), false);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")),
+             QByteArray("[Config]\r\nBanco=/b/\r\nTocarSom=1\r\nABNT2=0\r\n"));
+    const struct stat depois = estado(ini);
+    QCOMPARE(depois.st_ino == antes.st_ino, noLugar);
+    QCOMPARE(int(depois.st_uid), 4321);
+    QCOMPARE(int(depois.st_gid), 4322);
+    QCOMPARE(int(depois.st_mode & 07777), 0646);
+    QCOMPARE(QDir(env.caminho(QStringLiteral("Dados"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("config.ini")});
+    // A new file cannot be made where the folder refuses it.
+    if (op == int(OpArquivo::Criar)) {
+        const QString outro = env.caminho(QStringLiteral("Dados/outro.ini"));
+        env.s.injetaFalha(OpArquivo::Criar, outro, ErroPermissao);
+        QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("0"), outro), true);
+        QVERIFY(!QFile::exists(outro));
+    }
+}
+
+void TstConfig::modoSegueAPasta_data()
+{
+    QTest::addColumn<int>("pasta");
+    QTest::addColumn<int>("arquivo");   // -1: no file yet
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("new, shared folder") << 0777 << -1 << 0666;
+    QTest::newRow("new, sticky shared folder") << 01777 << -1 << 0666;
+    QTest::newRow("new, group folder") << 0775 << -1 << 0664;
+    QTest::newRow("new, own folder") << 0755 << -1 << 0644;
+    QTest::newRow("made by an older program, shared folder") << 0777 << 0644 << 0666;
+    QTest::newRow("never narrowed") << 0755 << 0666 << 0666;
+    QTest::newRow("private file in an own folder") << 0700 << 0600 << 0600;
+}
+
+void TstConfig::modoSegueAPasta()
+{
+    QFETCH(int, pasta);
+    QFETCH(int, arquivo);
+    QFETCH(int, esperado);
+    const mode_t umaskAntes = ::umask(022);
+    AmbienteTeste env;
+    const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
+    if (arquivo >= 0) {
+        env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
+        ::chmod(QFile::encodeName(ini).constData(), mode_t(arquivo));
+    }
+    ::chmod(QFile::encodeName(dados).constData(), mode_t(pasta));
+    const bool falhou = GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0"));
+    ::umask(umaskAntes);
+    QVERIFY(!falhou);
+    QCOMPARE(int(estado(ini).st_mode & 07777), esperado);
+}
+
+void TstConfig::bancoSobreviveAoReinicio_data()
+{
+    QTest::addColumn<QString>("pasta");
+    QTest::addColumn<QByteArray>("banco");   // the "Banco" line as the file holds it
+    QTest::newRow("Windows-1252 folder: as always, nothing beside it")
+        << QStringLiteral("/home/usuário/Documentos/€ 2024/") << QByteArray("Banco=/home/usu\xe1rio/Documentos/\x80 2024/\r\n");
+    QTest::newRow("Cyrillic folder") << QStringLiteral("/home/Иван/Документы/") << QByteArray("Banco=/home/????" "/?????????" "/\r\n");
+    QTest::newRow("Greek folder ending in a no-break space")
+        << QStringLiteral("/srv/Έγγραφα\u00A0/") << QByteArray("Banco=/srv/???????\xA0/\r\n");
+}
+
+void TstConfig::bancoSobreviveAoReinicio()
+{
+    QFETCH(QString, pasta);
+    QFETCH(QByteArray, banco);
+    AmbienteTeste env;
+    const QString ini = QStringLiteral("Dados/config.ini");
+    env.grava(ini, "[Config]\r\nTocarSom=1\r\n");
+    QVERIFY(!GravaBanco(pasta));
+    QCOMPARE(LeBanco(), pasta);
+    const QByteArray arquivo = env.le(ini);
+    QVERIFY(arquivo.contains("\r\n" + banco));
+    const bool ordinaria = QString::fromLatin1(banco).contains(QLatin1Char('?')) == false;
+    QCOMPARE(arquivo.contains("BancoUtf8="), !ordinaria);
+    if (ordinaria)
+        return;
+    // A program that writes only "Banco" moves the register: the whole name is let go.
+    QVERIFY(!GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), QStringLiteral("/outra/")));
+    QCOMPARE(LeBanco(), QStringLiteral("/outra/"));
+    // Back to an ordinary folder: nothing is left beside "Banco".
+    QVERIFY(!GravaBanco(pasta));
+    QVERIFY(!GravaBanco(QStringLiteral("/dados/")));
+    QCOMPARE(LeBanco(), QStringLiteral("/dados/"));
+    QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("BancoUtf8"), QStringLiteral("vazio")), QStringLiteral("vazio"));
 }
 
 void TstConfig::entradaRuim_data()

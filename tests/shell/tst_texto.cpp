@@ -2,6 +2,7 @@
 #include "shell/texto.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
@@ -12,12 +13,14 @@ private slots:
     void pegaCampo();
     void substituiTexto_data();
     void substituiTexto();
+    void substituiTextoComoABuscaDoInicio();
     void contaAcentos_data();
     void contaAcentos();
     void inverteTexto();
     void sorteiaSequencia();
     void embaralhaTexto();
     void geraCodigo();
+    void geradorCodigosNuncaRepete();
     void reSemearNaoReiniciaSequencia();
 };
 
@@ -76,6 +79,11 @@ void TstTexto::substituiTexto_data()
     QTest::newRow("case sensitive") << "Ç ç" << "ç" << ";" << "Ç ;";
     QTest::newRow("absent") << "abc" << "x" << "y" << "abc";
     QTest::newRow("blanks removed") << "Vortiplex Valtor" << " " << "" << "VortiplexValtor";
+    QTest::newRow("chain of joins") << "aaaab" << "ab" << "ba" << "baaaa";
+    // Replacements that would form the searched text without end: each occurrence once.
+    QTest::newRow("replacement holds the text") << "xax" << "a" << "aa" << "xaax";
+    QTest::newRow("replacement is the text") << "a-a" << "a" << "a" << "a-a";
+    QTest::newRow("joins that grow without end") << "aab" << "ab" << "bbaa" << "abbaa";
 }
 
 void TstTexto::substituiTexto()
@@ -85,6 +93,48 @@ void TstTexto::substituiTexto()
     QFETCH(QString, troca);
     QFETCH(QString, esperado);
     QCOMPARE(SubstituiTexto(texto, procura, troca), esperado);
+}
+
+namespace {
+// The routine as its rule reads: find the first occurrence from the start, replace it,
+// start again. Null when it has not ended within the given number of replacements.
+QString substituiPelaRegra(QString t, const QString &procura, const QString &troca, int maximo)
+{
+    for (int n = 0; n <= maximo; ++n) {
+        const qsizetype pos = t.indexOf(procura);
+        if (pos < 0)
+            return t;
+        t.replace(pos, procura.size(), troca);
+    }
+    return QString();
+}
+
+QString aoAcaso(QRandomGenerator &rng, int maximo)
+{
+    QString r;
+    for (int n = int(rng.bounded(maximo + 1)); n > 0; --n)
+        r += QLatin1Char(rng.bounded(2) ? 'a' : 'b');
+    return r;
+}
+}
+
+void TstTexto::substituiTextoComoABuscaDoInicio()
+{
+    // Every input whose search from the start ends gives that result.
+    QRandomGenerator rng(2718);
+    int comparados = 0;
+    for (int n = 0; n < 40000; ++n) {
+        const QString texto = aoAcaso(rng, 10), procura = aoAcaso(rng, 3), troca = aoAcaso(rng, 4);
+        if (procura.isEmpty())
+            continue;
+        const QString esperado = substituiPelaRegra(texto, procura, troca, 300);
+        if (esperado.isNull())
+            continue;
+        ++comparados;
+        QVERIFY2(SubstituiTexto(texto, procura, troca) == esperado,
+                 qPrintable(texto + QLatin1Char('/') + procura + QLatin1Char('/') + troca));
+    }
+    QVERIFY(comparados > 20000);
 }
 
 void TstTexto::contaAcentos_data()
@@ -162,6 +212,31 @@ void TstTexto::geraCodigo()
         codigos.insert(c);
     }
     QVERIFY2(codigos.size() > 15, "keys made within one second must differ in their random part");
+}
+
+void TstTexto::geradorCodigosNuncaRepete()
+{
+    // More keys than one second has random numbers, on a clock that stands still and
+    // then goes back: all different, all in GeraCodigo's form.
+    AmbienteTeste env;
+    env.s.dataHora = QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7));
+    GeradorCodigos g;
+    QSet<QString> codigos;
+    QSet<int> numerosDoSegundo;
+    for (int i = 0; i < 25000; ++i) {
+        if (i == 20000)
+            env.s.dataHora = env.s.dataHora.addSecs(-3600);
+        const QString c = g.proximo();
+        QVERIFY(c.size() >= 10 && c.size() <= 18);
+        codigos.insert(c);
+        if (i < 9999) {
+            QVERIFY(c.startsWith(QStringLiteral("202415837")));
+            numerosDoSegundo.insert(c.mid(9).toInt());
+        }
+    }
+    QCOMPARE(codigos.size(), 25000);
+    QCOMPARE(numerosDoSegundo.size(), 9999);
+    QVERIFY(!numerosDoSegundo.contains(0) && !numerosDoSegundo.contains(10000));
 }
 
 void TstTexto::reSemearNaoReiniciaSequencia()

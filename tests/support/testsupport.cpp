@@ -1,10 +1,13 @@
 #include "testsupport.h"
 
+#include "shell/globais.h"
 #include "shell/janelas.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 AmbienteTeste::AmbienteTeste(bool comDados) : s(instalaServicosTeste())
 {
@@ -18,6 +21,8 @@ AmbienteTeste::AmbienteTeste(bool comDados) : s(instalaServicosTeste())
     s.documentos = m_dir.path() + QStringLiteral("/documentos");
     s.cache = m_dir.path() + QStringLiteral("/cache");
     s.ambiente.insert(QStringLiteral("TEMP"), m_dir.path() + QStringLiteral("/cache"));
+    // The registry store of the test, never the user's or the machine's.
+    s.ambiente.insert(QStringLiteral("VORTIPLEX_REGISTRO"), m_dir.path() + QStringLiteral("/registro"));
     limpaRegistroJanelas();
 }
 
@@ -28,6 +33,8 @@ QString AmbienteTeste::programa() const { return s.programa + QLatin1Char('/'); 
 QString AmbienteTeste::caminho(const QString &relativo) const { return programa() + relativo; }
 
 QString AmbienteTeste::documentos() const { return s.documentos + QLatin1Char('/'); }
+
+QString AmbienteTeste::registro() const { return m_dir.path() + QStringLiteral("/registro/"); }
 
 void AmbienteTeste::grava(const QString &relativo, const QByteArray &bytes) const
 {
@@ -42,4 +49,12 @@ QByteArray AmbienteTeste::le(const QString &relativo) const
 {
     QFile f(relativo.startsWith(QLatin1Char('/')) ? relativo : caminho(relativo));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int AmbienteTeste::usaDpiDaTela()
+{
+    const QScreen *tela = QGuiApplication::primaryScreen();
+    s.dpi = tela ? qRound(tela->logicalDotsPerInch()) : 96;
+    G().DpiAlterado = s.dpi != 96;
+    return s.dpi;
 }

@@ -8,7 +8,7 @@
 
 // A fresh program folder ("Dados" included unless asked otherwise) in a temporary
 // directory, with ServicosTeste installed and pointing at it. Documents and cache
-// folders are made inside it too.
+// folders are made inside it too, and the registry store lives in its "registro" folder.
 class AmbienteTeste {
 public:
     explicit AmbienteTeste(bool comDados = true);
@@ -17,8 +17,12 @@ public:
     QString programa() const;         // with trailing separator
     QString caminho(const QString &relativo) const;
     QString documentos() const;
+    QString registro() const;         // the registry store's folder, with trailing separator
     void grava(const QString &relativo, const QByteArray &bytes) const;
     QByteArray le(const QString &relativo) const;
+    // The double answers the real screen's DPI, and the windows adapt to it as after the
+    // program's start-up (for pictures taken on a display). Returns that DPI.
+    int usaDpiDaTela();
 
 private:
     QTemporaryDir m_dir;

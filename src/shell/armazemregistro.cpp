@@ -1,0 +1,615 @@
+#include "armazemregistro.h"
+
+#include "arquivos.h"
+#include "cp1252.h"
+#include "perfil.h"
+#include "platform/servicos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+#include <cerrno>
+#include <unistd.h>
+
+namespace registro {
+
+namespace {
+
+// The machine-wide roots: a folder of its own, made by the administrator, so that
+// ordinary users read it but cannot write it (the shared register folder beside it is
+// open to everyone).
+constexpr char PASTA_MAQUINA[] = "/var/lib/vortiplex-registro/";
+constexpr char ARQUIVO_VALORES[] = "%valores";
+constexpr char CABECALHO[] = "VXREG 1\t";
+
+QString nomeRaiz(qint32 raiz)
+{
+    for (const NomeRaiz &r : kRaizes)
+        if (r.raiz == raiz)
+            return QLatin1String(r.curto);
+    return QString();
+}
+
+QString arquivoValores(const QString &pasta) { return pasta + QLatin1String(ARQUIVO_VALORES); }
+
+bool permite(const QString &caminho, int modo) { return ::access(QFile::encodeName(caminho).constData(), modo) == 0; }
+
+// Keys of the machine-wide roots stay readable by every user whatever the umask of the
+// program that made them; the user's own keys keep the umask's mode.
+bool daMaquina(const QString &pasta)
+{
+    const QString cu = pastaRaiz(HKCU);
+    return cu.isEmpty() || !pasta.startsWith(cu);
+}
+
+int gravaNovoOuNao(const QString &arquivo, const QByteArray &conteudo)
+{
+    const bool novo = !QFileInfo::exists(arquivo);
+    const int e = gravarArquivo(arquivo, conteudo);
+    if (e == ErroNenhum && novo && daMaquina(arquivo))
+        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return e;
+}
+
+bool criaPasta(const QString &pasta)
+{
+    if (svc().falhaArquivo(OpArquivo::CriarPasta, pasta) != ErroNenhum)
+        return false;
+    if (!QDir().mkdir(pasta))
+        return QFileInfo(pasta).isDir();
+    if (daMaquina(pasta))
+        QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return true;
+}
+
+// Bytes of a line field: "\" and control bytes escaped, every other byte as it is
+// (the file is Windows-1252 text like the program's other files).
+void escapa(QByteArray &saida, const QByteArray &b)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char ch : b) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            saida += "\\\\";
+        } else if (c < 0x20 || c == 0x7F) {
+            saida += "\\x";
+            saida += hex[c >> 4];
+            saida += hex[c & 15];
+        } else {
+            saida += ch;
+        }
+    }
+}
+
+bool desescapa(QByteArrayView v, QByteArray &saida)
+{
+    saida.clear();
+    saida.reserve(v.size());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+        if (c != '\\') {
+            saida += c;
+            continue;
+        }
+        if (i + 1 < v.size() && v[i + 1] == '\\') {
+            saida += '\\';
+            ++i;
+            continue;
+        }
+        if (i + 3 >= v.size() || v[i + 1] != 'x')
+            return false;
+        const int a = digitoHex(char16_t(v[i + 2])), b = digitoHex(char16_t(v[i + 3]));
+        if (a < 0 || b < 0)
+            return false;
+        saida += char(a * 16 + b);
+        i += 3;
+    }
+    return true;
+}
+
+QString texto(const QByteArray &b) { return cp1252::decode(b); }
+
+struct Arquivo {
+    bool legivel = false;  // the file could be read (a missing one counts as read and empty)
+    QString nome;
+    QList<Valor> valores;
+};
+
+Arquivo leArquivo(const QString &pasta)
+{
+    Arquivo a;
+    QByteArray bytes;
+    const int e = lerArquivo(arquivoValores(pasta), bytes);
+    if (e == ErroNaoEncontrado || e == ErroCaminho) {  // no values yet (a root not made yet)
+        a.legivel = true;
+        return a;
+    }
+    if (e != ErroNenhum)
+        return a;
+    a.legivel = true;
+    interpreta(bytes, a.nome, a.valores);
+    return a;
+}
+
+qsizetype indice(const QList<Valor> &lista, const QString &nome)
+{
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        if (lista[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The name a key folder stands for, from its own file or else from the folder name.
+QString nomeDaPasta(const QString &pasta, const QString &nomeArquivo)
+{
+    QFile f(arquivoValores(pasta));
+    if (svc().falhaArquivo(OpArquivo::Ler, f.fileName()) == ErroNenhum && f.open(QIODevice::ReadOnly)) {
+        const QByteArray linha = f.readLine(4096);
+        QString nome;
+        QList<Valor> nada;
+        if (linha.endsWith('\n') && interpreta(linha, nome, nada) && nomePasta(nome) == nomeArquivo)
+            return nome;
+    }
+    return texto(QByteArray::fromPercentEncoding(nomeArquivo.toLatin1()));
+}
+
+// One pending change of a value: set it, or delete it.
+struct Mudanca {
+    Valor valor;
+    bool exclui = false;
+};
+
+// The changes a batch holds for one key.
+struct ChavePendente {
+    QString nome;
+    QList<Mudanca> mudancas;
+};
+
+struct Pendente {
+    int lotes = 0;
+    // Changes by key folder, and the folders in the order first changed.
+    QHash<QString, ChavePendente> chaves;
+    QStringList ordem;
+    // Keys made during the batch whose files are written at its end, unless their values
+    // wrote them first.
+    QList<QPair<QString, QString>> novas;
+    // Access already decided during the batch, by key folder and kind.
+    QHash<QString, bool> acessos;
+    bool falhou = false;
+};
+
+Pendente &pendente()
+{
+    static Pendente p;
+    return p;
+}
+
+bool aplicaMudancas(QList<Valor> &valores, const QList<Mudanca> &mudancas)
+{
+    bool mudou = false;
+    QHash<QString, qsizetype> pos;
+    pos.reserve(valores.size() + mudancas.size());
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        pos.insert(valores[i].nome.toLower(), i);
+    QList<bool> excluido(valores.size(), false);
+    for (const Mudanca &m : mudancas) {
+        const QString k = m.valor.nome.toLower();
+        const auto it = pos.constFind(k);
+        if (m.exclui) {
+            if (it != pos.cend()) {
+                excluido[*it] = true;
+                pos.erase(it);
+                mudou = true;
+            }
+            continue;
+        }
+        if (it != pos.cend()) {
+            Valor &v = valores[*it];
+            if (v.tipo != m.valor.tipo || v.dados != m.valor.dados) {
+                v.tipo = m.valor.tipo;
+                v.dados = m.valor.dados;
+                mudou = true;
+            }
+        } else {
+            pos.insert(k, valores.size());
+            valores.append(m.valor);
+            excluido.append(false);
+            mudou = true;
+        }
+    }
+    if (mudou) {
+        QList<Valor> restantes;
+        restantes.reserve(valores.size());
+        for (qsizetype i = 0; i < valores.size(); ++i)
+            if (!excluido[i])
+                restantes.append(std::move(valores[i]));
+        valores = std::move(restantes);
+    }
+    return mudou;
+}
+
+// Reads, changes and replaces one key file under its lock.
+bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<Mudanca> &mudancas)
+{
+    const QString arquivo = arquivoValores(pasta);
+    const TravaArquivo trava(arquivo);
+    if (!trava.ok())
+        return false;
+    Arquivo a = leArquivo(pasta);
+    if (!a.legivel)
+        return false;
+    if (!aplicaMudancas(a.valores, mudancas) && QFileInfo::exists(arquivo))
+        return true;
+    return gravaNovoOuNao(arquivo, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
+}
+
+// The file of a new key, holding its name as written; a key made at the same moment by
+// another program keeps the file that program wrote.
+void gravaCabecalho(const QString &pasta, const QString &nome)
+{
+    const QString arq = arquivoValores(pasta);
+    if (QFileInfo::exists(arq))
+        return;
+    const TravaArquivo trava(arq);
+    if (trava.ok() && !QFileInfo::exists(arq))
+        gravaNovoOuNao(arq, serializa(nome, {}));
+}
+
+// Runs f(0) to f(n - 1) on a few threads: each key file is replaced with a wait for the
+// disk, and the file system serves waits that come together at once.
+template<typename F>
+bool emParalelo(qsizetype n, F f)
+{
+    std::atomic<qsizetype> proximo{0};
+    std::atomic<bool> ok{true};
+    auto trabalho = [&] {
+        for (qsizetype i = proximo++; i < n; i = proximo++)
+            if (!f(i))
+                ok = false;
+    };
+    std::vector<std::thread> linhas;
+    const qsizetype extras = std::min<qsizetype>(n, 8) - 1;
+    for (qsizetype t = 0; t < extras; ++t)
+        linhas.emplace_back(trabalho);
+    trabalho();
+    for (std::thread &t : linhas)
+        t.join();
+    return ok;
+}
+
+// Writes everything the batch holds: the changed keys, then the files of new keys.
+void descarrega()
+{
+    Pendente &p = pendente();
+    if (!p.ordem.isEmpty()) {
+        const QStringList ordem = std::exchange(p.ordem, {});
+        const QHash<QString, ChavePendente> chaves = std::exchange(p.chaves, {});
+        if (!emParalelo(ordem.size(), [&](qsizetype i) {
+                const ChavePendente &c = chaves[ordem[i]];
+                return gravaMudancas(ordem[i], c.nome, c.mudancas);
+            }))
+            p.falhou = true;
+    }
+    if (!p.novas.isEmpty()) {
+        const auto novas = std::exchange(p.novas, {});
+        emParalelo(novas.size(), [&](qsizetype i) {
+            gravaCabecalho(novas[i].first, novas[i].second);
+            return true;
+        });
+    }
+    p.acessos.clear();
+}
+
+// One change of a value: written at once, or collected while a batch is open.
+bool muda(const Chave &c, Mudanca m)
+{
+    const QString pasta = pastaChave(c);
+    if (pasta.isEmpty() || !abre(c, Acesso::Gravar))
+        return false;
+    const QString nomeChave = c.nomes.isEmpty() ? nomeRaiz(c.raiz) : c.nomes.last();
+    Pendente &p = pendente();
+    if (p.lotes == 0)
+        return gravaMudancas(pasta, nomeChave, {m});
+    auto it = p.chaves.find(pasta);
+    if (it == p.chaves.end()) {
+        it = p.chaves.insert(pasta, ChavePendente{nomeChave, {}});
+        p.ordem.append(pasta);
+    }
+    it->mudancas.append(std::move(m));
+    return true;
+}
+
+} // namespace
+
+int digitoHex(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray serializa(const QString &nomeChave, const QList<Valor> &valores)
+{
+    QByteArray b;
+    b.reserve(64 + valores.size() * 48);
+    b += CABECALHO;
+    escapa(b, cp1252::encode(nomeChave));
+    b += '\n';
+    for (const Valor &v : valores) {
+        b += QByteArray::number(v.tipo);
+        b += '\t';
+        escapa(b, cp1252::encode(v.nome));
+        b += '\t';
+        escapa(b, v.dados);
+        b += '\n';
+    }
+    return b;
+}
+
+bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valores)
+{
+    valores.clear();
+    nomeChave.clear();
+    qsizetype fimCab = bytes.indexOf('\n');
+    if (fimCab < 0 || !bytes.startsWith(CABECALHO))
+        return false;
+    const qsizetype n0 = qsizetype(sizeof(CABECALHO) - 1);
+    QByteArray campo;
+    QByteArrayView cab(bytes.constData() + n0, fimCab - n0);
+    if (cab.endsWith('\r'))
+        cab.chop(1);
+    if (!desescapa(cab, campo))
+        return false;
+    nomeChave = texto(campo);
+    QSet<QString> vistos;
+    // Only whole lines count: a line cut by a crash or by hand has no line end.
+    qsizetype i = fimCab + 1;
+    while (i < bytes.size()) {
+        const qsizetype fim = bytes.indexOf('\n', i);
+        if (fim < 0)
+            break;
+        QByteArrayView linha(bytes.constData() + i, fim - i);
+        i = fim + 1;
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        const qsizetype t1 = linha.indexOf('\t');
+        const qsizetype t2 = t1 < 0 ? -1 : linha.indexOf('\t', t1 + 1);
+        if (t2 < 0)
+            continue;
+        bool ok = false;
+        const QByteArrayView tipo = linha.first(t1);
+        const quint32 t = tipo.isEmpty() || tipo.size() > 10 ? 0 : QByteArray(tipo.data(), tipo.size()).toUInt(&ok);
+        if (!ok || !std::all_of(tipo.begin(), tipo.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        Valor v;
+        v.tipo = t;
+        if (!desescapa(linha.sliced(t1 + 1, t2 - t1 - 1), campo))
+            continue;
+        v.nome = texto(campo);
+        if (!desescapa(linha.sliced(t2 + 1), v.dados))
+            continue;
+        const QString chave = v.nome.toLower();
+        if (vistos.contains(chave))
+            continue;  // a name written twice by hand: the first one counts
+        vistos.insert(chave);
+        valores.append(std::move(v));
+    }
+    return true;
+}
+
+QString nomePasta(const QString &nome)
+{
+    const QByteArray b = cp1252::encode(nome.toLower());
+    QString r;
+    r.reserve(b.size());
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c >= 0x20 && c < 0x7F && c != '/' && c != '%' && !(i == 0 && c == '.'))
+            r += QLatin1Char(char(c));
+        else
+            r += QStringLiteral("%%1").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return r;
+}
+
+QString pastaRaiz(qint32 raiz)
+{
+    const QString nome = nomeRaiz(raiz);
+    if (nome.isEmpty())
+        return QString();
+    const QString local = svc().variavelAmbiente(QString::fromLatin1(VARIAVEL_LOCAL));
+    if (!local.isEmpty())
+        return comBarra(local) + nome + QLatin1Char('/');
+    if (raiz != HKCU)
+        return QString::fromLatin1(PASTA_MAQUINA) + nome + QLatin1Char('/');
+    QString config = svc().variavelAmbiente(QStringLiteral("XDG_CONFIG_HOME"));
+    if (!QDir::isAbsolutePath(config)) {
+        const QString casa = svc().variavelAmbiente(QStringLiteral("HOME"));
+        if (!QDir::isAbsolutePath(casa))
+            return QString();
+        config = comBarra(casa) + QStringLiteral(".config");
+    }
+    return comBarra(config) + QStringLiteral("vortiplex/registro/HKCU/");
+}
+
+QString pastaChave(const Chave &c)
+{
+    QString p = pastaRaiz(c.raiz);
+    if (p.isEmpty())
+        return p;
+    for (const QString &n : c.nomes) {
+        if (n.isEmpty() || n.size() > 255)
+            return QString();
+        const QString f = nomePasta(n);
+        if (f.size() > 255)
+            return QString();
+        p += f;
+        p += QLatin1Char('/');
+    }
+    return p;
+}
+
+bool abre(const Chave &c, Acesso acesso)
+{
+    const QString pasta = pastaChave(c);
+    if (pasta.isEmpty())
+        return false;
+    Pendente &p = pendente();
+    const QString chave = pasta + QChar(u'0' + int(acesso));
+    if (p.lotes > 0) {
+        const auto it = p.acessos.constFind(chave);
+        if (it != p.acessos.cend())
+            return *it;
+    }
+    const bool ler = acesso != Acesso::Gravar, gravar = acesso != Acesso::Ler;
+    const QString arq = arquivoValores(pasta);
+    bool r = false;
+    if (!permite(pasta, ler ? R_OK | X_OK : X_OK)) {
+        r = errno == ENOENT && c.nomes.isEmpty() && !gravar;  // a root not made yet is empty
+    } else if ((ler && svc().falhaArquivo(OpArquivo::Ler, arq) != ErroNenhum) ||
+               (gravar && svc().falhaArquivo(OpArquivo::Gravar, arq) != ErroNenhum)) {
+        r = false;
+    } else if (permite(arq, (ler ? R_OK : 0) | (gravar ? W_OK : 0))) {
+        r = true;
+    } else {
+        r = errno == ENOENT && (!gravar || permite(pasta, W_OK));  // no values yet
+    }
+    if (p.lotes > 0)
+        p.acessos.insert(chave, r);
+    return r;
+}
+
+bool cria(const Chave &c)
+{
+    QString p = pastaRaiz(c.raiz);
+    if (p.isEmpty() || pastaChave(c).isEmpty())
+        return false;
+    Pendente &pend = pendente();
+    pend.acessos.clear();
+    // The store's own folder and the root's folder, then the keys along the path.
+    const QString base = QFileInfo(semBarra(p)).path();
+    if (!QFileInfo(base).isDir() && !(criarPasta(QFileInfo(base).path()) == ErroNenhum && criaPasta(base)))
+        return false;
+    if (!QFileInfo(p).isDir() && !criaPasta(p))
+        return false;
+    for (const QString &n : c.nomes) {
+        p += nomePasta(n) + QLatin1Char('/');
+        if (QFileInfo(p).isDir())
+            continue;
+        if (!criaPasta(p))
+            return false;
+        if (pend.lotes > 0)
+            pend.novas.append({p, n});
+        else
+            gravaCabecalho(p, n);
+    }
+    return true;
+}
+
+bool exclui(const Chave &c)
+{
+    descarrega();
+    const QString pasta = pastaChave(c);
+    if (c.nomes.isEmpty() || pasta.isEmpty() || svc().falhaArquivo(OpArquivo::Excluir, pasta) != ErroNenhum)
+        return false;
+    QDir d(pasta);
+    if (!d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        return false;
+    for (const QString &f : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!d.remove(f))
+            return false;
+    return QDir().rmdir(pasta);
+}
+
+bool subchaves(const Chave &c, QStringList &nomes)
+{
+    descarrega();
+    nomes.clear();
+    if (!abre(c, Acesso::Ler))
+        return false;
+    const QString pasta = pastaChave(c);
+    QList<QPair<QString, QString>> lista;
+    for (const QString &f : QDir(pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString nome = nomeDaPasta(pasta + f + QLatin1Char('/'), f);
+        if (nomePasta(nome) == f)  // a folder that no key name gives is no key
+            lista.append({nome.toLower(), nome});
+    }
+    std::sort(lista.begin(), lista.end());
+    for (const auto &p : lista)
+        nomes.append(p.second);
+    return true;
+}
+
+bool valores(const Chave &c, QList<Valor> &lista)
+{
+    descarrega();
+    lista.clear();
+    if (!abre(c, Acesso::Ler))
+        return false;
+    Arquivo a = leArquivo(pastaChave(c));
+    if (!a.legivel)
+        return false;
+    lista = std::move(a.valores);
+    return true;
+}
+
+bool le(const Chave &c, const QString &nome, Valor &v)
+{
+    QList<Valor> lista;
+    if (!valores(c, lista))
+        return false;
+    const qsizetype i = indice(lista, nome);
+    if (i < 0)
+        return false;
+    v = lista[i];
+    return true;
+}
+
+bool grava(const Chave &c, const Valor &v) { return muda(c, Mudanca{v, false}); }
+
+bool excluiValor(const Chave &c, const QString &nome)
+{
+    Mudanca m;
+    m.valor.nome = nome;
+    m.exclui = true;
+    return muda(c, std::move(m));
+}
+
+Lote::Lote()
+{
+    Pendente &p = pendente();
+    if (p.lotes++ == 0)
+        p.falhou = false;
+}
+
+Lote::~Lote() { termina(); }
+
+bool Lote::termina()
+{
+    if (!m_aberto)
+        return true;
+    m_aberto = false;
+    Pendente &p = pendente();
+    descarrega();
+    const bool ok = !p.falhou;
+    if (--p.lotes == 0)
+        p.falhou = false;
+    return ok;
+}
+
+}

@@ -1,0 +1,97 @@
+#include "frmup.h"
+
+#include "assinatura.h"
+#include "comum.h"
+#include "dl.h"
+#include "moduloapoio.h"
+#include "progressbarxp.h"
+#include "shell/arquivos.h"
+#include "shell/globais.h"
+#include "shell/platform/servicos.h"
+#include "shell/ppp.h"
+#include "shell/twips.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+
+FrmUp::FrmUp(QWidget *pai) : QDialog(pai)
+{
+    setObjectName(QStringLiteral("FrmUp"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral(" Zolfen Update"));
+    setFixedSize(Tw(4605), Tw(1050));
+
+    Label1 = rotuloTahoma(this, QStringLiteral("Label1"), QString(), true, 165, 120);
+    Label2 = rotuloTahoma(this, QStringLiteral("Label2"), QStringLiteral("Fazendo o download da versão mais recente..."), false, 165, 405);
+
+    ProgressBarXP1 = new ProgressBarXP(this);
+    ProgressBarXP1->setObjectName(QStringLiteral("ProgressBarXP1"));
+    ProgressBarXP1->setGeometry(TwRect(135, 690, 4350, 225));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    ProgressBarXP1->setFont(f);
+    ProgressBarXP1->setMax(100);
+    ProgressBarXP1->setMin(0);
+    ProgressBarXP1->setShowText(false);
+    ProgressBarXP1->setScrolling(0);
+    ProgressBarXP1->setColor(0xC56A31);
+
+    DL1 = new DL(this);
+
+    // Form_Load
+    Label1->setText(QStringLiteral("Zolfen - Update do ") + tituloAplicacao());
+    Label1->adjustSize();
+    if (G().DpiAlterado)
+        AjustarDpi(this);
+    centraNoDono(this);
+}
+
+void FrmUp::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_ativado)
+        QTimer::singleShot(0, this, &FrmUp::Form_Activate);
+}
+
+bool FrmUp::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_ativado)
+        QTimer::singleShot(0, this, &FrmUp::Form_Activate);
+    return QDialog::event(e);
+}
+
+void FrmUp::Form_Activate()
+{
+    if (m_ativado)
+        return;
+    m_ativado = true;
+    // The window paints before the download starts.
+    QCoreApplication::processEvents();
+    const QString arquivo = ArquivoInstalador();
+    const QString falhou = QStringLiteral("Não foi possivel fazer o download da atualização");
+    const qint16 r = DL1->Download(G().LinkAtualizacao, arquivo, ProgressBarXP1, QStringLiteral("Id"), 30);
+    if (r != DL::Concluido) {
+        svc().MsgBox(falhou, vbOKOnly, tituloAplicacao());
+        close();
+        return;
+    }
+    if (!existeArquivo(arquivo)) {
+        svc().MsgBox(QStringLiteral("Não foi possivel localizar o arquivo de instalação") + QStringLiteral("\r\r") +
+                         QStringLiteral("Tente novamente mais tarde ou faça o download no site ") + EnderecoSite(),
+                     vbOKOnly, tituloAplicacao());
+        close();
+        return;
+    }
+    // Downloaded code runs only when the maker's signature on it verifies.
+    if (!AssinaturaValida(arquivo)) {
+        svc().MsgBox(falhou, vbOKOnly, tituloAplicacao());
+        close();
+        return;
+    }
+    svc().MsgBox(QStringLiteral("O ") + tituloAplicacao() + QStringLiteral(" será fechado para que a atualização seja feita"),
+                 vbOKOnly, tituloAplicacao());
+    svc().executarOculto(arquivo, {QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")});
+    svc().encerrarPrograma(1);
+    close(); // only reached where ending the program is recorded instead (tests)
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Download window: fetches the installer of the newer version into the Documents
+// folder, starts it hidden when its signature verifies, and ends the program.
+#include <QDialog>
+
+class QLabel;
+class ProgressBarXP;
+class DL;
+
+class FrmUp : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmUp(QWidget *pai = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    ProgressBarXP *ProgressBarXP1 = nullptr;
+    DL *DL1 = nullptr;
+
+    // The download and hand-over; only the first activation does anything.
+    void Form_Activate();
+
+protected:
+    void showEvent(QShowEvent *) override;
+    bool event(QEvent *e) override;
+
+private:
+    bool m_ativado = false;
+};

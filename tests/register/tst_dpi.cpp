@@ -1,0 +1,255 @@
+// Each window adapted to the screen DPI opens at 120 and 144 DPI with the pixel layout it
+// has at 96 DPI: every widget in the same place and size, every text of the same pixel
+// height. Each DPI is measured in a process whose screen has that DPI, with the toolkit's
+// own scaling off as in the program, so point sizes become pixels as on such a screen and
+// the windows measure their texts at that DPI while they load.
+#include "fixturainicio.h"
+#include "lessons/form1.h"
+#include "lessons/frmbemvindo.h"
+#include "lessons/frmdedos.h"
+#include "lessons/frmdedostec.h"
+#include "lessons/frmfase.h"
+#include "lessons/frmproxima.h"
+#include "lessons/frmrepetir.h"
+#include "lessons/frmrepetir2.h"
+#include "register/frmalterarsenha.h"
+#include "register/frmconfigsenha.h"
+#include "register/frminicio.h"
+#include "register/frmmanut.h"
+#include "register/frmmanutcadastro.h"
+#include "register/frmnovoaluno.h"
+#include "register/frmopc.h"
+#include "register/frmsenha.h"
+#include "register/frmsenhauser.h"
+#include "shell/ganchos.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QHash>
+#include <QProcess>
+#include <QScreen>
+#include <QTextStream>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Fabrica = std::function<std::unique_ptr<QWidget>()>;
+
+struct Janela {
+    const char *nome;
+    Fabrica cria;
+};
+
+template <class T>
+Fabrica simples()
+{
+    return [] { return std::unique_ptr<QWidget>(new T); };
+}
+
+// A window with a step of its own after its load.
+template <class T>
+Fabrica com(void (*passo)(T &))
+{
+    return [passo] {
+        auto w = std::make_unique<T>();
+        passo(*w);
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+}
+
+// The lesson window on another lesson of the student: its load shows the lesson after the
+// adaptation, so the mode panels are placed then.
+Fabrica aulaNa(qint16 licao)
+{
+    return [licao] {
+        G().Alunos[1].LicaoAtual = licao;
+        return std::unique_ptr<QWidget>(new Form1);
+    };
+}
+
+// The windows of the list; a window that lands later is one more line.
+const QList<Janela> &janelas()
+{
+    static const QList<Janela> j = {
+        {"FrmInicio", com<FrmInicio>([](FrmInicio &f) { f.JaAtivado = true; })},   // no register search
+        {"FrmNovoAluno", simples<FrmNovoAluno>()},
+        {"FrmSenha", simples<FrmSenha>()},
+        {"FrmConfigSenha", simples<FrmConfigSenha>()},
+        {"FrmSenhaUser", simples<FrmSenhaUser>()},
+        {"FrmManutCadastro", simples<FrmManutCadastro>()},
+        {"FrmOPC", simples<FrmOPC>()},
+        // these two adapt themselves as well
+        {"FrmAlterarSenha", simples<FrmAlterarSenha>()},
+        {"FrmManut", simples<FrmManut>()},
+        {"Form1", simples<Form1>()},
+        {"Form1 timed lesson", aulaNa(3)},
+        {"Form1 game", aulaNa(126)},
+        {"Form1 keypad", aulaNa(260)},
+        {"Form1 keyboard reloaded", com<Form1>([](Form1 &f) { f.CarregaTeclado(); })},   // as after the options
+        {"FrmBemVindo", simples<FrmBemVindo>()},
+        {"FrmDedos", simples<FrmDedos>()},
+        {"FrmDedosTec", simples<FrmDedosTec>()},
+        {"FrmFase", simples<FrmFase>()},
+        {"FrmProxima", simples<FrmProxima>()},
+        {"FrmRepetir2", simples<FrmRepetir2>()},
+        {"FrmRepetir", simples<FrmRepetir>()},
+    };
+    return j;
+}
+
+// What a window looks like once loaded and shown: its size, and each widget's place,
+// size and text height in pixels, one line per widget in creation order.
+QStringList medidas(QWidget *w)
+{
+    QStringList r{QStringLiteral("%1x%2").arg(w->width()).arg(w->height())};
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        if (c->isWindow())
+            continue;
+        const QRect g = c->geometry();
+        r << QStringLiteral("%1 %2\t%3\t%4\t%5\t%6\t%7")
+                 .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                 .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                 .arg(QFontInfo(c->font()).pixelSize());
+    }
+    return r;
+}
+
+// The set-up the windows find: a student at work with a finished lesson behind him.
+void preparaAluno()
+{
+    DadosAluno a;
+    a.Codigo = QStringLiteral("c1");
+    a.Nome = QStringLiteral("Mariana Souza");
+    a.LicaoAtual = 127;
+    a.VelocidadeMinima = 60;
+    a.PrecisaoMinima = 90;
+    G().Alunos = {DadosAluno{}, a};
+    G().AlunoAtual = 1;
+    G().AulaCorrente = 127;
+    G().PrecisaoObtida = 96;
+    G().VelocidadeObtida = 75;
+    G().ModoCadastro = QStringLiteral("NOVO");
+}
+
+// In a process of its own, whose one screen has the DPI: every window of the list opened
+// as the program opens it there, its measures written to the standard output.
+int mede(int dpi)
+{
+    if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()) != dpi)
+        return 2;
+    AmbienteTeste env;
+    env.s.dpi = dpi;
+    env.s.tela = QRect(0, 0, 1920, 1200);
+    G().DpiAlterado = dpi != 96;
+    ganchosCadastro().gravaAluno = [](int) { return true; };
+    QTextStream out(stdout);
+    for (const Janela &j : janelas()) {
+        preparaAluno();
+        std::unique_ptr<QWidget> w = j.cria();
+        w->show();
+        QApplication::processEvents();
+        out << "janela " << j.nome << '\n' << medidas(w.get()).join(QLatin1Char('\n')) << '\n';
+        w.reset();
+        while (Form1 *f = Form1Aberto())
+            delete f;
+    }
+    return 0;
+}
+
+// The measures of every window at a DPI, by window name, from a process of that DPI.
+QHash<QString, QStringList> medidasEm(int dpi)
+{
+    static QHash<int, QHash<QString, QStringList>> cache;
+    if (cache.contains(dpi))
+        return cache.value(dpi);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--medidas"), QString::number(dpi)});
+    QHash<QString, QStringList> r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return r;
+    QString atual;
+    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (l.startsWith(QLatin1String("janela ")))
+            atual = l.mid(7);
+        else
+            r[atual] << l;
+    }
+    cache.insert(dpi, r);
+    return r;
+}
+
+// Within a pixel, in place, size and text height. Two kinds of widget are not seen as they
+// are at load: one still at the toolkit's first size (100 x 30), which the window sizes
+// when it shows it, and one kept outside its window.
+bool perto(const QString &a, const QString &b, const QString &janela)
+{
+    const QStringList x = a.split(QLatin1Char('\t')), y = b.split(QLatin1Char('\t'));
+    if (x.size() != 6 || y.size() != 6 || x.first() != y.first())
+        return false;
+    const QStringList tamanho = janela.split(QLatin1Char('x'));
+    if (x[1].toInt() >= tamanho.value(0).toInt() || x[2].toInt() >= tamanho.value(1).toInt())
+        return true;
+    const bool semTamanho = x[3] == QLatin1String("100") && x[4] == QLatin1String("30");
+    for (int i = 1; i < x.size(); ++i)
+        if (!(semTamanho && (i == 3 || i == 4)) && qAbs(x[i].toInt() - y[i].toInt()) > 1)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TstDpi : public QObject {
+    Q_OBJECT
+private slots:
+    void mesmoLayout_data();
+    void mesmoLayout();
+};
+
+void TstDpi::mesmoLayout_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::addColumn<int>("dpi");
+    for (const Janela &j : janelas())
+        for (int dpi : {120, 144})
+            QTest::addRow("%s at %d", j.nome, dpi) << QString::fromLatin1(j.nome) << dpi;
+}
+
+void TstDpi::mesmoLayout()
+{
+    QFETCH(QString, janela);
+    QFETCH(int, dpi);
+    const QStringList base = medidasEm(96).value(janela), outra = medidasEm(dpi).value(janela);
+    QVERIFY2(!base.isEmpty() && !outra.isEmpty(), "the window could not be measured");
+
+    QCOMPARE(outra.first(), base.first());   // the window's size
+    QCOMPARE(outra.size(), base.size());
+    QStringList diferentes;
+    for (int i = 1; i < base.size(); ++i)
+        if (!perto(base[i], outra[i], base.first()))
+            diferentes << base[i] + QStringLiteral("  /  ") + outra[i];
+    // Each widget that differs is named, with its measures at both DPIs.
+    for (const QString &d : std::as_const(diferentes))
+        qWarning("%s", qPrintable(d));
+    QVERIFY2(diferentes.isEmpty(), "widgets differ (name x y w h font px at 96 / at the other DPI)");
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--medidas") == 0) {
+        QApplication app(argc, argv);
+        return mede(QByteArray(argv[2]).toInt());
+    }
+    QApplication app(argc, argv);
+    TstDpi t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_dpi.moc"

@@ -1,0 +1,222 @@
+#pragma once
+// What the update tests share: certificates made at test time with openssl (a CA for
+// the local HTTPS server, trusted only in this process, and code-signing CAs), a tiny
+// PE program signed with osslsigncode, and a scripted HTTPS server on 127.0.0.1.
+#include "update/redeqt.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
+
+inline bool rodaFerramenta(const QString &programa, const QStringList &args, const QString &pasta)
+{
+    QProcess p;
+    p.setWorkingDirectory(pasta);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, args);
+    if (!p.waitForFinished(60000))
+        return false;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning("%s: %s", qPrintable(programa), p.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
+class Pki {
+public:
+    QTemporaryDir dir;
+    bool ok = false;
+
+    Pki()
+    {
+        const QByteArray assinatura = "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+                                      "extendedKeyUsage=codeSigning\n";
+        ok = ca("ca_srv") &&
+             folha("srv", "127.0.0.1", "ca_srv",
+                   "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n") &&
+             ca("ca_ass") && folha("ass", "Assinante Teste", "ca_ass", assinatura) && ca("ca_outra") &&
+             folha("outra", "Outro Assinante", "ca_outra", assinatura);
+    }
+    QString p(const QString &arquivo) const { return dir.filePath(arquivo); }
+
+    // The HTTPS clients of this process trust the server's CA; nothing else changes.
+    void confiaNoServidor() const
+    {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.addCaCertificates(p(QStringLiteral("ca_srv.pem")));
+        QSslConfiguration::setDefaultConfiguration(c);
+    }
+    QString hash(const QString &quem) const
+    {
+        const auto certs = QSslCertificate::fromPath(p(quem + QStringLiteral(".pem")));
+        return certs.isEmpty() ? QString() : QString::fromLatin1(certs.first().digest(QCryptographicHash::Sha256).toHex());
+    }
+    // The program signed by "ass" (the maker) or "outra" (someone else).
+    QByteArray assina(const QByteArray &programa, const QString &quem) const
+    {
+        QFile e(p(QStringLiteral("in.exe")));
+        if (!e.open(QIODevice::WriteOnly))
+            return {};
+        e.write(programa);
+        e.close();
+        QFile::remove(p(QStringLiteral("out.exe")));
+        if (!rodaFerramenta(QStringLiteral("osslsigncode"),
+                            {QStringLiteral("sign"), QStringLiteral("-certs"), quem + QStringLiteral(".pem"),
+                             QStringLiteral("-key"), quem + QStringLiteral(".key"), QStringLiteral("-in"),
+                             QStringLiteral("in.exe"), QStringLiteral("-out"), QStringLiteral("out.exe")},
+                            dir.path()))
+            return {};
+        QFile s(p(QStringLiteral("out.exe")));
+        return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
+    }
+
+private:
+    bool ssl(const QStringList &args) const { return rodaFerramenta(QStringLiteral("openssl"), args, dir.path()); }
+    bool ca(const QString &n) const
+    {
+        return ssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", n + ".key", "-out", n + ".pem", "-days",
+                    "30", "-subj", "/CN=" + n, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                    "keyUsage=critical,keyCertSign,cRLSign"});
+    }
+    bool folha(const QString &n, const QString &cn, const QString &ca, const QByteArray &ext) const
+    {
+        QFile f(p(n + ".ext"));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(ext);
+        f.close();
+        return ssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", n + ".key", "-out", n + ".csr", "-subj", "/CN=" + cn}) &&
+               ssl({"x509", "-req", "-in", n + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
+                    "-out", n + ".pem", "-days", "30", "-extfile", n + ".ext"});
+    }
+};
+
+// One key material for the whole test program.
+inline Pki &pki()
+{
+    static Pki p;
+    return p;
+}
+
+// The smallest 64-bit Windows program: headers, one section with "xor eax, eax; ret".
+inline QByteArray peMinimo()
+{
+    QByteArray b(0x400, '\0');
+    auto u16 = [&](int o, quint16 v) { qToLittleEndian(v, b.data() + o); };
+    auto u32 = [&](int o, quint32 v) { qToLittleEndian(v, b.data() + o); };
+    auto u64 = [&](int o, quint64 v) { qToLittleEndian(v, b.data() + o); };
+    b[0] = 'M'; b[1] = 'Z';
+    u32(0x3C, 0x40);
+    b[0x40] = 'P'; b[0x41] = 'E';
+    u16(0x44, 0x8664); u16(0x46, 1); u16(0x54, 240); u16(0x56, 0x22);    // machine, sections, optional header, flags
+    const int o = 0x58;                                                // optional header (PE32+)
+    u16(o, 0x20B); u32(o + 4, 0x200); u32(o + 16, 0x1000); u32(o + 20, 0x1000);
+    u64(o + 24, 0x140000000); u32(o + 32, 0x1000); u32(o + 36, 0x200); // image base, alignments
+    u16(o + 40, 6); u16(o + 48, 6);                                    // system versions
+    u32(o + 56, 0x2000); u32(o + 60, 0x200); u16(o + 68, 3);           // image and header sizes, console
+    u64(o + 72, 0x100000); u64(o + 80, 0x1000); u64(o + 88, 0x100000); u64(o + 96, 0x1000);
+    u32(o + 108, 16);                                                  // 16 data directories
+    const int s = o + 240;                                             // section ".text"
+    memcpy(b.data() + s, ".text", 5);
+    u32(s + 8, 0x10); u32(s + 12, 0x1000); u32(s + 16, 0x200); u32(s + 20, 0x200); u32(s + 36, 0x60000020);
+    b[0x200] = char(0x31); b[0x201] = char(0xC0); b[0x202] = char(0xC3);
+    return b;
+}
+
+struct RespostaTeste {
+    enum Modo { Completa, SemTamanho, Metade, Muda };
+    int status = 200;
+    QByteArray corpo;
+    Modo modo = Completa;
+};
+
+// HTTPS server on 127.0.0.1, port chosen by the system. `responde` gets the number of
+// the request (from 1) and its target ("/update.php?...").
+class ServidorTeste : public QObject {
+public:
+    std::function<RespostaTeste(int, const QByteArray &)> responde;
+    QList<QByteArray> alvos;
+    QList<QByteArray> cabecalhos;
+
+    ServidorTeste()
+    {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setLocalCertificate(QSslCertificate::fromPath(pki().p(QStringLiteral("srv.pem"))).value(0));
+        QFile k(pki().p(QStringLiteral("srv.key")));
+        if (k.open(QIODevice::ReadOnly))
+            c.setPrivateKey(QSslKey(k.readAll(), QSsl::Rsa));
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_srv.setSslConfiguration(c);
+        connect(&m_srv, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (auto *s = qobject_cast<QSslSocket *>(m_srv.nextPendingConnection())) {
+                s->setParent(this);
+                connect(s, &QSslSocket::readyRead, this, [this, s] { le(s); });
+                le(s);
+            }
+        });
+        m_srv.listen(QHostAddress::LocalHost, 0);
+    }
+    QString host() const { return QStringLiteral("127.0.0.1:") + QString::number(m_srv.serverPort()); }
+    QString url(const QString &caminho) const { return QStringLiteral("https://") + host() + caminho; }
+    // Sends what the held answers ("Metade") still owe.
+    void liberaRestante()
+    {
+        for (auto &[s, resto] : m_retidos)
+            if (s) {
+                s->write(resto);
+                s->disconnectFromHost();
+            }
+        m_retidos.clear();
+    }
+
+private:
+    void le(QSslSocket *s)
+    {
+        QByteArray buf = s->property("buf").toByteArray() + s->readAll();
+        s->setProperty("buf", buf);
+        const qsizetype fim = buf.indexOf("\r\n\r\n");
+        if (fim < 0 || s->property("lido").toBool())
+            return;
+        s->setProperty("lido", true);
+        const QByteArray cab = buf.left(fim);
+        cabecalhos.append(cab);
+        alvos.append(cab.split(' ').value(1));
+        const RespostaTeste r = responde ? responde(int(alvos.size()), alvos.last()) : RespostaTeste{};
+        if (r.modo == RespostaTeste::Muda)
+            return;
+        QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Erro") + "\r\n";
+        if (r.modo != RespostaTeste::SemTamanho)
+            saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
+        saida += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
+        if (r.modo == RespostaTeste::Metade) {
+            const qsizetype metade = r.corpo.size() / 2;
+            s->write(saida + r.corpo.left(metade));
+            m_retidos.append({QPointer<QSslSocket>(s), r.corpo.mid(metade)});
+            return;
+        }
+        s->write(saida + r.corpo);
+        s->disconnectFromHost();
+    }
+
+    QSslServer m_srv;
+    QList<QPair<QPointer<QSslSocket>, QByteArray>> m_retidos;
+};
+
+// Local servers only: no proxy of the environment may take the requests elsewhere.
+inline void preparaRedeDeTeste()
+{
+    for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(v);
+    pki().confiaNoServidor();
+    instalaRede(redeInterna());
+}

@@ -1,0 +1,139 @@
+#include "servidorteste.h"
+#include "shell/globais.h"
+#include "shell/janelas.h"
+#include "testsupport.h"
+#include "update/dl.h"
+#include "update/frmup.h"
+#include "update/progressbarxp.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+const QString FALHOU = QStringLiteral("Não foi possivel fazer o download da atualização");
+
+// Settings with the maker's signing identity (unless told otherwise) and a program
+// folder whose Documents folder holds an installer left by an earlier update.
+void prepara(AmbienteTeste &env, const ServidorTeste &srv, bool comAssinatura = true)
+{
+    QByteArray ini = "[Config]\r\nSiteFabricante=site.test\r\n";
+    if (comAssinatura)
+        ini += "CertificadoCA=" + pki().p(QStringLiteral("ca_ass.pem")).toLatin1() + "\r\nAssinanteSha256=" +
+               pki().hash(QStringLiteral("ass")).toLatin1() + "\r\n";
+    env.grava(QStringLiteral("Dados/config.ini"), ini);
+    G().TituloAplicacao = QStringLiteral("Vortiplex Valtor");
+    G().VersaoAtual = QStringLiteral("2.3.9");
+    G().LinkAtualizacao = srv.url(QStringLiteral("/setup.exe"));
+    env.grava(env.documentos() + QStringLiteral("VortiplexValtor.exe"), "antigo");
+}
+}
+
+// The download window with installers signed by the maker, by someone else, not at
+// all, or altered after signing.
+class TstFrmUp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { preparaRedeDeTeste(); QVERIFY(pki().ok); }
+    void janela();
+    void instalador_data();
+    void instalador();
+    void umaSoAtivacao();
+    void arquivoSumiu();
+};
+
+void TstFrmUp::janela()
+{
+    AmbienteTeste env;
+    G().TituloAplicacao = QStringLiteral("Vortiplex Valtor");
+    FrmUp frm;
+    QCOMPARE(frm.windowTitle(), QStringLiteral(" Zolfen Update"));
+    QCOMPARE(frm.Label1->text(), QStringLiteral("Zolfen - Update do Vortiplex Valtor"));
+    QCOMPARE(frm.ProgressBarXP1->size(), QSize(290, 15));
+    QCOMPARE(frm.ProgressBarXP1->Color(), 0xC56A31u);
+    QCOMPARE(frm.ProgressBarXP1->Scrolling(), 0);
+}
+
+void TstFrmUp::instalador_data()
+{
+    QTest::addColumn<QByteArray>("corpo");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("comAssinatura");
+    QTest::addColumn<bool>("executa");
+    const QByteArray pe = peMinimo();
+    const QByteArray assinado = pki().assina(pe, QStringLiteral("ass"));
+    QByteArray alterado = assinado;
+    alterado[0x201] = char(0x90);
+    QTest::newRow("signed by the maker") << assinado << 200 << true << true;
+    QTest::newRow("unsigned") << pe << 200 << true << false;
+    QTest::newRow("signed by another CA") << pki().assina(pe, QStringLiteral("outra")) << 200 << true << false;
+    QTest::newRow("altered after signing") << alterado << 200 << true << false;
+    QTest::newRow("no signing identity set") << assinado << 200 << false << false;
+    QTest::newRow("download failed") << QByteArray("nada") << 404 << true << false;
+}
+
+void TstFrmUp::instalador()
+{
+    QFETCH(QByteArray, corpo);
+    QFETCH(int, status);
+    QFETCH(bool, comAssinatura);
+    QFETCH(bool, executa);
+    QVERIFY(!corpo.isEmpty());
+    AmbienteTeste env;
+    ServidorTeste srv;
+    srv.responde = [&](int, const QByteArray &) { return RespostaTeste{status, corpo}; };
+    prepara(env, srv, comAssinatura);
+    registraJanela(QStringLiteral("FrmUp"), [] { return new FrmUp; });
+    // Shown as the program shows it: the first activation downloads by itself.
+    env.s.acoesJanela.enqueue([](QDialog *j) {
+        QPointer<QDialog> janela(j);
+        QTRY_VERIFY_WITH_TIMEOUT(!janela || !janela->isVisible(), 30000);
+    });
+    mostraJanela(QStringLiteral("FrmUp"));
+    const QString instalador = env.documentos() + QStringLiteral("VortiplexValtor.exe");
+    QCOMPARE(env.s.mensagens.size(), 1);
+    if (executa) {
+        QCOMPARE(env.s.ultimaMensagem(), QStringLiteral("O Vortiplex Valtor será fechado para que a atualização seja feita"));
+        QCOMPARE(env.s.execucoes.size(), 1);
+        QCOMPARE(env.s.execucoes.first().programa, instalador);
+        QCOMPARE(env.s.execucoes.first().args, (QStringList{QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")}));
+        QCOMPARE(env.s.codigoSaida, 1);
+        QCOMPARE(env.le(instalador), corpo); // the earlier installer was replaced
+    } else {
+        QCOMPARE(env.s.ultimaMensagem(), FALHOU);
+        QVERIFY(env.s.execucoes.isEmpty());
+        QCOMPARE(env.s.codigoSaida, -1);
+    }
+}
+
+void TstFrmUp::umaSoAtivacao()
+{
+    // The window regaining the focus after its message box starts no second download.
+    AmbienteTeste env;
+    ServidorTeste srv;
+    srv.responde = [](int, const QByteArray &) { return RespostaTeste{404, "nada"}; };
+    prepara(env, srv);
+    FrmUp frm;
+    frm.Form_Activate();
+    frm.Form_Activate();
+    QCOMPARE(srv.alvos.size(), 1);
+    QCOMPARE(env.s.mensagens.size(), 1);
+}
+
+void TstFrmUp::arquivoSumiu()
+{
+    AmbienteTeste env;
+    ServidorTeste srv;
+    const QByteArray assinado = pki().assina(peMinimo(), QStringLiteral("ass"));
+    srv.responde = [&](int, const QByteArray &) { return RespostaTeste{200, assinado}; };
+    prepara(env, srv);
+    FrmUp frm;
+    connect(frm.DL1, &DL::Completed, &frm, [&] { QFile::remove(env.documentos() + QStringLiteral("VortiplexValtor.exe")); });
+    frm.Form_Activate();
+    QCOMPARE(env.s.ultimaMensagem(), QStringLiteral("Não foi possivel localizar o arquivo de instalação\r\r"
+                                                    "Tente novamente mais tarde ou faça o download no site https://site.test/"));
+    QVERIFY(env.s.execucoes.isEmpty());
+}
+
+QTEST_MAIN(TstFrmUp)
+#include "tst_frmup.moc"

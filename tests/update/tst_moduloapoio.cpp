@@ -1,0 +1,238 @@
+#include "servidorteste.h"
+#include "shell/globais.h"
+#include "shell/janelas.h"
+#include "testsupport.h"
+#include "update/moduloapoio.h"
+#include "update/verificaupdate.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+const QString SEM_CONEXAO = QStringLiteral("Não foi possível conectar ao servidor");
+const QString EM_DIA = QStringLiteral("Você já está utilizando a versão mais recente do Vortiplex Valtor");
+
+RespostaTeste r200(const QByteArray &corpo) { return {200, corpo, RespostaTeste::Completa}; }
+
+// A program folder whose settings name the test server as the update server.
+void configura(AmbienteTeste &env, const QString &servidor)
+{
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nServidorAtualizacao=" + servidor.toLatin1() + "\r\n");
+    G().VersaoAtual = QStringLiteral("2.3.9");
+    G().TituloAplicacao = QStringLiteral("Vortiplex Valtor");
+}
+}
+
+using Respostas = QList<RespostaTeste>;
+
+// The update query against a local HTTPS server, and the start-up check on its answer.
+class TstModuloApoio : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { preparaRedeDeTeste(); QVERIFY(pki().ok); }
+    void comparaVersao_data();
+    void comparaVersao();
+    void urlDaConsulta_data();
+    void urlDaConsulta();
+    void pedidoEnviado();
+    void resultado_data();
+    void resultado();
+    void semServidorNaoUsaARede();
+    void servidorMudoLimitadoPelosTempos();
+    void moduloDaRede();
+    void verificaUpdate_data();
+    void verificaUpdate();
+};
+
+void TstModuloApoio::comparaVersao_data()
+{
+    QTest::addColumn<QString>("ultima");
+    QTest::addColumn<bool>("nova");
+    QTest::newRow("2.4: minor 4 > 3") << "2.4" << true;
+    QTest::newRow("2.3.10: revision 10 > 9") << "2.3.10" << true;
+    QTest::newRow("3: major") << "3" << true;
+    QTest::newRow("2.3.8 older") << "2.3.8" << false;
+    QTest::newRow("2.3.9 equal") << "2.3.9" << false;
+    QTest::newRow("1.9.99 lower major") << "1.9.99" << false;
+    QTest::newRow("leading number of a part") << "2.3.10beta" << true;
+    QTest::newRow("not a version reads 0.0.0") << "abc" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("part beyond 16 bits stops at 32767") << "2.3.99999" << true;
+}
+
+void TstModuloApoio::comparaVersao()
+{
+    QFETCH(QString, ultima);
+    QFETCH(bool, nova);
+    QCOMPARE(ComparaVersao(QStringLiteral("2.3.9"), ultima), nova);
+}
+
+void TstModuloApoio::urlDaConsulta_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("host and port") << "127.0.0.1:4443" << "Vortiplex Valtor"
+                                   << "https://127.0.0.1:4443/update.php?vl=2.3.9&sigla=&reg=true&prog=Vortiplex%20Valtor";
+    QTest::newRow("title with two blanks") << "atualiza.test" << "Vortiplex  Valtor"
+                                           << "https://atualiza.test/update.php?vl=2.3.9&sigla=&reg=true&prog=Vortiplex%20%20Valtor";
+    QTest::newRow("no server set") << "" << "Vortiplex Valtor" << "";
+    // The setting names a host: nothing in it may point the query elsewhere.
+    QTest::newRow("a path in the setting") << "atualiza.test/outro" << "Vortiplex Valtor" << "";
+    QTest::newRow("a user in the setting") << "eu@atualiza.test" << "Vortiplex Valtor" << "";
+    QTest::newRow("a query in the setting") << "atualiza.test?x=1" << "Vortiplex Valtor" << "";
+}
+
+void TstModuloApoio::urlDaConsulta()
+{
+    QFETCH(QString, servidor);
+    QFETCH(QString, titulo);
+    QFETCH(QString, url);
+    AmbienteTeste env;
+    configura(env, servidor);
+    G().TituloAplicacao = titulo;
+    QCOMPARE(UrlAtualizacao(), url);
+}
+
+void TstModuloApoio::pedidoEnviado()
+{
+    AmbienteTeste env;
+    ServidorTeste srv;
+    configura(env, srv.host());
+    srv.responde = [](int, const QByteArray &) { return r200("!*!x!*!2.3.9"); };
+    QCOMPARE(ConsultaAtualizacao(), EM_DIA);
+    QCOMPARE(srv.alvos, QList<QByteArray>{"/update.php?vl=2.3.9&sigla=&reg=true&prog=Vortiplex%20Valtor"});
+    QVERIFY(srv.cabecalhos.first().contains("\r\nUser-Agent: " + QByteArray(AGENTE_ATUALIZACAO) + "\r\n"));
+}
+
+void TstModuloApoio::resultado_data()
+{
+    QTest::addColumn<Respostas>("respostas");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<int>("pedidos");
+    const QByteArray nova = "!*!x!*!2.4.0!*!https://baixa.test/setup.exe!*!obrigatorio";
+    QTest::newRow("newer, client 1") << Respostas{r200(nova)} << QString("!*!Link" + nova) << 1;
+    QTest::newRow("up to date") << Respostas{r200("!*!x!*!2.3.9!*!u")} << EM_DIA << 1;
+    QTest::newRow("client 1 404, client 2 answers")
+        << Respostas{{404, "nada", RespostaTeste::Completa}, r200(nova)} << QString("!*!Link" + nova) << 2;
+    QTest::newRow("client 1 error page, client 2 answers")
+        << Respostas{r200("<html>erro</html>"), r200(nova)} << QString("!*!Link" + nova) << 2;
+    QTest::newRow("both fail") << Respostas{{404, "", RespostaTeste::Completa}, {500, "!*!x!*!9", RespostaTeste::Completa}}
+                               << SEM_CONEXAO << 2;
+    QTest::newRow("client 1 cut short, client 2 answers")
+        << Respostas{{200, "!*!x!*!2.4.0!*!u", RespostaTeste::Metade}, r200(nova)} << QString("!*!Link" + nova) << 2;
+    QTest::newRow("separator not at the start") << Respostas{r200("abc!*!2.4.0!*!u")} << "!*!Linkabc!*!2.4.0!*!u" << 1;
+    QTest::newRow("empty version field is never newer") << Respostas{r200("!*!x!*!!*!u")} << EM_DIA << 1;
+}
+
+void TstModuloApoio::resultado()
+{
+    QFETCH(Respostas, respostas);
+    QFETCH(QString, esperado);
+    QFETCH(int, pedidos);
+    AmbienteTeste env;
+    ServidorTeste srv;
+    configura(env, srv.host());
+    srv.responde = [&](int n, const QByteArray &) { return respostas.value(n - 1); };
+    QCOMPARE(ConsultaAtualizacao(), esperado);
+    QCOMPARE(srv.alvos.size(), pedidos);
+    srv.liberaRestante();
+}
+
+void TstModuloApoio::semServidorNaoUsaARede()
+{
+    AmbienteTeste env;
+    configura(env, QString());
+    struct RedeEspia : Rede {
+        int pedidos = 0;
+        RespostaHttp obtem(int, const QString &, const QString &, const TemposHttp &) override { ++pedidos; return {}; }
+        std::unique_ptr<Transferencia> baixa(const QString &, EventosDownload) override { ++pedidos; return {}; }
+    } espia;
+    instalaRede(&espia);
+    QCOMPARE(ConsultaAtualizacao(), SEM_CONEXAO);
+    instalaRede(redeInterna());
+    QCOMPARE(espia.pedidos, 0);
+}
+
+void TstModuloApoio::servidorMudoLimitadoPelosTempos()
+{
+    // Accepts and reads the request, never answers: the wait for data ends it (level 1: 2 s).
+    AmbienteTeste env;
+    ServidorTeste srv;
+    srv.responde = [](int, const QByteArray &) { return RespostaTeste{200, {}, RespostaTeste::Muda}; };
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(ObtemUrlXmlHttp(srv.url(QStringLiteral("/update.php")), QStringLiteral("agente"), 1), QString());
+    QCOMPARE(srv.alvos.size(), 1);
+    QVERIFY2(t.elapsed() < 15000, "the time-outs bound a silent server");
+}
+
+void TstModuloApoio::moduloDaRede()
+{
+    // The program itself reaches the network through the module beside its executable.
+    AmbienteTeste env;
+    ServidorTeste srv;
+    configura(env, srv.host());
+    srv.responde = [](int, const QByteArray &) { return r200("!*!x!*!2.3.9"); };
+    const QString programa = env.s.programa;
+    env.s.programa = QStringLiteral(VP_PROGRAM_DIR);
+    instalaRede(nullptr);
+    Rede *modulo = rede();
+    env.s.programa = programa;
+    QVERIFY2(modulo, "vortiplex_rede.so is built beside the program");
+    QVERIFY(modulo != redeInterna());
+    QCOMPARE(ConsultaAtualizacao(), EM_DIA);
+    QCOMPARE(srv.alvos.size(), 1);
+    instalaRede(redeInterna());
+}
+
+void TstModuloApoio::verificaUpdate_data()
+{
+    QTest::addColumn<QByteArray>("corpo");
+    QTest::addColumn<int>("resposta");  // to the question, when asked
+    QTest::addColumn<bool>("pergunta");
+    QTest::addColumn<bool>("janela");
+    const QByteArray base = "!*!x!*!2.4.0!*!https://baixa.test/setup.exe";
+    QTest::newRow("mandatory: no question") << base + "!*!obrigatorio" << 0 << false << true;
+    QTest::newRow("Obrigatorio") << base + "!*!Obrigatorio" << 0 << false << true;
+    QTest::newRow("OBRIGATORIO") << base + "!*!OBRIGATORIO" << 0 << false << true;
+    QTest::newRow("optional, Yes") << base + "!*!" << int(vbYes) << true << true;
+    QTest::newRow("no field 4, No") << base << int(vbNo) << true << false;
+    QTest::newRow("up to date: silent") << QByteArray("!*!x!*!2.3.9!*!u") << 0 << false << false;
+    QTest::newRow("separator not at the start: silent") << QByteArray("abc!*!2.4.0!*!u") << 0 << false << false;
+    QTest::newRow("unreachable: silent") << QByteArray() << 0 << false << false;
+}
+
+void TstModuloApoio::verificaUpdate()
+{
+    QFETCH(QByteArray, corpo);
+    QFETCH(int, resposta);
+    QFETCH(bool, pergunta);
+    QFETCH(bool, janela);
+    AmbienteTeste env;
+    ServidorTeste srv;
+    configura(env, srv.host());
+    srv.responde = [&](int, const QByteArray &) {
+        return corpo.isEmpty() ? RespostaTeste{404, {}, RespostaTeste::Completa} : r200(corpo);
+    };
+    QString linkAoAbrir;
+    registraJanela(QStringLiteral("FrmUp"), [&] {
+        linkAoAbrir = G().LinkAtualizacao;
+        return new QDialog;
+    });
+    if (resposta)
+        env.s.respostasMsg.enqueue(resposta);
+    VerificaUpdate();
+    QCOMPARE(env.s.mensagens.size(), pergunta ? 1 : 0);
+    if (pergunta) {
+        QCOMPARE(env.s.mensagens.first().texto,
+                 QStringLiteral("Você está utilizando a versão 2.3.9\r\n\r\nDeseja atualizar para a versão 2.4.0 agora?"));
+        QCOMPARE(env.s.mensagens.first().botoes, int(vbYesNo));
+    }
+    QCOMPARE(env.s.janelasAbertas.size(), janela ? 1 : 0);
+    QCOMPARE(linkAoAbrir, janela ? QStringLiteral("https://baixa.test/setup.exe") : QString());
+}
+
+QTEST_MAIN(TstModuloApoio)
+#include "tst_moduloapoio.moc"
