@@ -4,7 +4,8 @@
 // to an accented lesson typed with dead keys and ç, and the register file records each
 // pass. The student's minimum precision is 100 %, so a single key judged wrongly fails.
 //
-// Windows are told apart by the X input focus: each modal window takes it when it opens.
+// The display has no window manager: the test finds the window on top and gives it the
+// keyboard, as a window manager would.
 #include "lessons/curso.h"
 #include "register/frmnovoaluno.h"
 #include "register/fundosregistro.h"
@@ -87,9 +88,10 @@ private:
     int roda(const QString &programa, const QStringList &args, QByteArray *saida = nullptr);
     void teclas(const QStringList &nomes);
     void digita(const QString &texto);
-    Janela foco();
+    Janela topo();
+    bool daFoco(qulonglong id);
     Janela esperaJanela(const std::function<bool(const Janela &)> &qual, const char *oque);
-    bool esperaFoco(qulonglong id);
+    bool esperaTopo(qulonglong id);
     QString cadastro() const;
     bool esperaCadastro(const QString &trecho);
 
@@ -199,11 +201,18 @@ void TstTecladoReal::digita(const QString &texto)
     teclas(nomes);
 }
 
-Janela TstTecladoReal::foco()
+// The program's window on top of the others (the newest one shown), with its place.
+Janela TstTecladoReal::topo()
 {
     QByteArray saida;
     Janela j;
-    if (roda(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")}, &saida) != 0)
+    if (roda(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(m_programa.processId())}, &saida) != 0)
+        return j;
+    const QList<QByteArray> ids = saida.trimmed().split('\n');
+    if (ids.isEmpty() || ids.last().isEmpty())
+        return j;
+    if (roda(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(ids.last())}, &saida) != 0)
         return j;
     for (const QByteArray &linha : saida.split('\n')) {
         const QList<QByteArray> kv = linha.split('=');
@@ -219,22 +228,33 @@ Janela TstTecladoReal::foco()
     return j;
 }
 
-// The next window that takes the focus and is of the kind asked (not one waited for before).
+// The display has no window manager: the test gives the keyboard to the window on top,
+// as a window manager would to a window just shown or to the one under a closed window.
+bool TstTecladoReal::daFoco(qulonglong id)
+{
+    return roda(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(id)}) == 0;
+}
+
+// The next window shown on top, of the kind asked (not one waited for before); it gets
+// the keyboard.
 Janela TstTecladoReal::esperaJanela(const std::function<bool(const Janela &)> &qual, const char *oque)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 15000) {
-        const Janela j = foco();
+        const Janela j = topo();
         if (j.id && !m_vistas.contains(j.id) && qual(j)) {
             m_vistas.insert(j.id);
-            return j;
+            if (daFoco(j.id))
+                return j;
+            break;
         }
         if (m_programa.state() == QProcess::NotRunning)
             break;
         QThread::msleep(30);
     }
-    qWarning("no window: %s", oque);
+    const Janela j = topo();
+    qWarning("no window: %s (on top: %llu, %dx%d)", oque, j.id, j.largura, j.altura);
     return {};
 }
 
@@ -251,13 +271,13 @@ static bool espera(const std::function<bool()> &feito)
     return true;
 }
 
-// A window seen before has the focus again (a modal window over it closed).
-bool TstTecladoReal::esperaFoco(qulonglong id)
+// A window seen before is on top again (a window over it closed); it gets the keyboard.
+bool TstTecladoReal::esperaTopo(qulonglong id)
 {
-    if (espera([&] { return foco().id == id; }))
-        return true;
-    const Janela j = foco();
-    qWarning("focus on %llu %dx%d, not %llu", j.id, j.largura, j.altura, id);
+    if (espera([&] { return topo().id == id; }))
+        return daFoco(id);
+    const Janela j = topo();
+    qWarning("on top: %llu %dx%d, not %llu", j.id, j.largura, j.altura, id);
     return false;
 }
 
@@ -327,9 +347,9 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     QVERIFY(esperaJanela(qualquer, "result of lesson 1").id);
     QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)2(*)")), qPrintable(cadastro()));
     teclas({QStringLiteral("Return")});   // lesson 2 loads
-    QVERIFY(esperaFoco(licao.id));
+    QVERIFY(esperaTopo(licao.id));
     teclas({QStringLiteral("Escape")});   // back to the start screen
-    QVERIFY(esperaFoco(inicio.id));
+    QVERIFY(esperaTopo(inicio.id));
 
     // Ctrl, Shift, then Alt: the administrator's lesson jump to 216.
     QCOMPARE(roda(QStringLiteral("xdotool"),
@@ -342,7 +362,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)216(*)")), qPrintable(cadastro()));
 
     // Entrar: the two finger charts and lesson 216, typed with dead keys and ç.
-    QVERIFY(esperaFoco(inicio.id));
+    QVERIFY(esperaTopo(inicio.id));
     teclas({QStringLiteral("Return")});
     for (const char *j : {"finger chart", "finger use"}) {
         QVERIFY(esperaJanela(tela, j).id);

@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -99,20 +98,9 @@ QString ServicosQt::InputBox(const QString &prompt, const QString &titulo, const
 int ServicosQt::mostrarModal(QDialog *janela)
 {
     QPointer<QDialog> j(janela);
-    // The window under a modal one takes the keyboard back when it closes, as on
-    // Windows; without a window manager nobody else would give it the focus.
-    QPointer<QWidget> dono = janela->parentWidget() ? janela->parentWidget()->window() : QApplication::activeWindow();
     const int r = janela->exec();
     if (j)
         j->deleteLater();
-    // Once the events of the closing have run, and only while no other modal window
-    // stands over it (the caller may open the next one at once).
-    if (dono)
-        QTimer::singleShot(0, dono, [dono] {
-            QWidget *topo = QApplication::activeModalWidget();
-            if (dono->isVisible() && (!topo || topo == dono) && QApplication::activeWindow() != dono)
-                dono->activateWindow();
-        });
     return r;
 }
 
