@@ -338,8 +338,9 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     const Janela licao = esperaJanela(tela, "lesson 1");
     QVERIFY(licao.id);
 
-    // Lesson 1: the first key, a second's pause so the speed is measured over a sound
-    // time, then the rest without any delay.
+    // Lesson 1: the first key, then, after a second (the start of typing is rounded to
+    // whole seconds, and a lesson done within half a second would measure a negative
+    // speed), the rest without any delay between the keys.
     const QString licao1 = textoDaLicao(1);
     digita(licao1.left(1));
     QThread::msleep(1100);
