@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace registro {
@@ -50,24 +51,43 @@ bool daMaquina(const QString &pasta)
     return cu.isEmpty() || !pasta.startsWith(cu);
 }
 
+// Adds bits to a mode, never taking any away (the writer may already have opened the
+// file to the folder's other writers).
+void acrescentaModo(const QString &caminho, mode_t bits)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    struct stat st;
+    if (::stat(nome.constData(), &st) == 0 && (st.st_mode & bits) != bits)
+        ::chmod(nome.constData(), (st.st_mode & 07777) | bits);
+}
+
 int gravaNovoOuNao(const QString &arquivo, const QByteArray &conteudo)
 {
     const bool novo = !QFileInfo::exists(arquivo);
     const int e = gravarArquivo(arquivo, conteudo);
     if (e == ErroNenhum && novo && daMaquina(arquivo))
-        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        acrescentaModo(arquivo, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
     return e;
 }
 
+// A key folder takes the write bits (and the sticky bit) of the folder it is made in, so
+// that a store its administrator opened to others stays open below; a machine-wide one is
+// readable by everyone whatever the umask.
 bool criaPasta(const QString &pasta)
 {
     if (svc().falhaArquivo(OpArquivo::CriarPasta, pasta) != ErroNenhum)
         return false;
     if (!QDir().mkdir(pasta))
         return QFileInfo(pasta).isDir();
-    if (daMaquina(pasta))
-        QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    struct stat mae;
+    mode_t bits = daMaquina(pasta) ? mode_t(S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH) : mode_t(0);
+    if (::stat(QFile::encodeName(QFileInfo(semBarra(pasta)).path()).constData(), &mae) == 0)
+        bits |= mae.st_mode & (S_IWGRP | S_IWOTH | S_ISVTX);
+    if (bits & S_IWGRP)
+        bits |= S_IRGRP | S_IXGRP;
+    if (bits & S_IWOTH)
+        bits |= S_IROTH | S_IXOTH;
+    acrescentaModo(pasta, bits);
     return true;
 }
 

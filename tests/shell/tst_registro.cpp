@@ -29,6 +29,7 @@ private slots:
     void armazemDanificado_data();
     void armazemDanificado();
     void modosDosArquivos();
+    void armazemAbertoAosOutros();
     void lugarDoArmazem_data();
     void lugarDoArmazem();
     void valoresDaPlataforma();
@@ -379,6 +380,14 @@ void TstRegistro::armazemDanificado()
     QCOMPARE(r.ReadString(kChave, QStringLiteral("a"), QStringLiteral("d")), primeiro);
 }
 
+namespace {
+int modo(const QString &caminho)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+}
+
 // The machine-wide keys stay readable by every user whatever the umask; the user's own
 // keys follow it.
 void TstRegistro::modosDosArquivos()
@@ -390,10 +399,6 @@ void TstRegistro::modosDosArquivos()
     const bool cu = r.WriteString(QStringLiteral("HKCU\\Software\\Zolfen"), QStringLiteral("v"), QStringLiteral("x"));
     ::umask(antes);
     QVERIFY(lm && cu);
-    const auto modo = [](const QString &c) {
-        struct stat st {};
-        return ::stat(QFile::encodeName(c).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-    };
     const int pasta = 0755, arquivo = 0644;
     QCOMPARE(modo(env.registro()), pasta);
     QCOMPARE(modo(env.registro() + QStringLiteral("HKLM")), pasta);
@@ -403,6 +408,28 @@ void TstRegistro::modosDosArquivos()
     }
     QCOMPARE(modo(env.registro() + QStringLiteral("HKCU/software/zolfen")), 0700);
     QCOMPARE(modo(env.registro() + QStringLiteral("HKCU/software/zolfen/%valores")), 0600);
+}
+
+// A machine root its administrator opened to every user stays open below it: the keys
+// and value files one user makes there remain writable for the others.
+void TstRegistro::armazemAbertoAosOutros()
+{
+    AmbienteTeste env;
+    const QString raiz = env.registro() + QStringLiteral("HKLM");
+    QVERIFY(QDir().mkpath(raiz));
+    QVERIFY(::chmod(QFile::encodeName(raiz).constData(), 01777) == 0);
+    clsRegistryAccess r;
+    const mode_t antes = ::umask(022);
+    const bool ok = r.WriteString(QStringLiteral("HKLM\\Software\\Zolfen"), QStringLiteral("v"), QStringLiteral("x"));
+    ::umask(antes);
+    QVERIFY(ok);
+    for (const char *c : {"/software", "/software/zolfen"}) {
+        QCOMPARE(modo(raiz + QLatin1String(c)), 01777);
+        QCOMPARE(modo(raiz + QLatin1String(c) + QStringLiteral("/%valores")), 0666);
+    }
+    // A later write keeps the file's mode.
+    QVERIFY(r.WriteString(QStringLiteral("HKLM\\Software\\Zolfen"), QStringLiteral("w"), QStringLiteral("y")));
+    QCOMPARE(modo(raiz + QStringLiteral("/software/zolfen/%valores")), 0666);
 }
 
 void TstRegistro::lugarDoArmazem_data()

@@ -2,6 +2,7 @@
 #include "shell/clsregistryaccess.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -109,6 +110,13 @@ void TstRegistroReg::exportaCasos()
     QCOMPARE(r.ExportToReg(kT, negado, true), 0);
     QVERIFY(!QFile::exists(negado));
     QCOMPARE(r.ExportToReg(kT, env.caminho(QStringLiteral("sem/pasta.reg")), true), 0);
+    // Made in a folder everyone may write, the file stays writable for everyone.
+    const QString aberta = env.caminho(QStringLiteral("aberta"));
+    QVERIFY(QDir().mkpath(aberta));
+    QVERIFY(QFile::setPermissions(aberta, QFileDevice::Permissions(0x7777)));
+    const QString compartilhado = aberta + QStringLiteral("/c.reg");
+    QCOMPARE(r.ExportToReg(kT, compartilhado, false), 1);
+    QVERIFY(QFile::permissions(compartilhado).testFlags(QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 // Each row starts from the same store: HKCU\T with "velho" = "v", a default value
