@@ -70,9 +70,10 @@ int gravaNovoOuNao(const QString &arquivo, const QByteArray &conteudo)
     return e;
 }
 
-// A key folder takes the write bits (and the sticky bit) of the folder it is made in, so
-// that a store its administrator opened to others stays open below; a machine-wide one is
-// readable by everyone whatever the umask.
+// A key folder takes the write bits of the folder it is made in, so that a store its
+// administrator opened to others stays open below (not its sticky bit: another user must
+// still be able to clear a stale lock file or replace a key file there); a machine-wide
+// one is readable by everyone whatever the umask.
 bool criaPasta(const QString &pasta)
 {
     if (svc().falhaArquivo(OpArquivo::CriarPasta, pasta) != ErroNenhum)
@@ -82,7 +83,7 @@ bool criaPasta(const QString &pasta)
     struct stat mae;
     mode_t bits = daMaquina(pasta) ? mode_t(S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH) : mode_t(0);
     if (::stat(QFile::encodeName(QFileInfo(semBarra(pasta)).path()).constData(), &mae) == 0)
-        bits |= mae.st_mode & (S_IWGRP | S_IWOTH | S_ISVTX);
+        bits |= mae.st_mode & (S_IWGRP | S_IWOTH);
     if (bits & S_IWGRP)
         bits |= S_IRGRP | S_IXGRP;
     if (bits & S_IWOTH)

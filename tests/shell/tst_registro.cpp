@@ -424,7 +424,7 @@ void TstRegistro::armazemAbertoAosOutros()
     ::umask(antes);
     QVERIFY(ok);
     for (const char *c : {"/software", "/software/zolfen"}) {
-        QCOMPARE(modo(raiz + QLatin1String(c)), 01777);
+        QCOMPARE(modo(raiz + QLatin1String(c)), 0777);
         QCOMPARE(modo(raiz + QLatin1String(c) + QStringLiteral("/%valores")), 0666);
     }
     // A later write keeps the file's mode.
