@@ -195,8 +195,10 @@ void FrmSobre::Label7_Click()
 
 void FrmSobre::Label9_Click()
 {
-    // Enlarging the window brings the agreement text into view below the links.
-    setAlturaExterna(alturaExterna() != Tw(6255) ? Tw(6255) : Tw(3195));
+    // Enlarging the window brings the agreement text into view below the links. The heights
+    // go through the window's DPI adaptation, as its controls did.
+    const int alta = TwRect(this, 0, 0, 0, 6255).height(), baixa = TwRect(this, 0, 0, 0, 3195).height();
+    setAlturaExterna(alturaExterna() != alta ? alta : baixa);
 }
 
 void FrmSobre::Label10_Click()
