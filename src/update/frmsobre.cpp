@@ -204,7 +204,9 @@ void FrmSobre::Label9_Click()
 void FrmSobre::Label10_Click()
 {
     Command1->setEnabled(false);
+    m_consultando = true;
     const QString r = consultaComCursor();
+    m_consultando = false;
     Command1->setEnabled(true);
     if (PegaCampo(r, SEP_RESPOSTA, 1) != QLatin1String("Link")) {
         svc().MsgBox(r, vbOKOnly, tituloAplicacao());
@@ -215,6 +217,12 @@ void FrmSobre::Label10_Click()
         return;
     G().LinkAtualizacao = PegaCampo(r, SEP_RESPOSTA, 4);
     mostraJanela(QStringLiteral("FrmUp"));
+}
+
+void FrmSobre::reject()
+{
+    if (!m_consultando)
+        QDialog::reject();
 }
 
 void FrmSobre::Command1_Click() { close(); }

@@ -193,18 +193,27 @@ void TstFrmSobre::atualizar()
 
 void TstFrmSobre::okDesativadoDuranteAConsulta()
 {
+    // While the query runs the OK button is disabled and a close request from the window
+    // system (which the query's wait lets through, unlike clicks and keys) does nothing.
     AmbienteTeste env;
     ServidorTeste srv;
     prepara(env, srv.host());
     FrmSobre frm;
-    bool ativoDurante = true;
+    frm.show();
+    bool ativoDurante = true, visivelDurante = false;
     srv.responde = [&](int, const QByteArray &) {
         ativoDurante = frm.Command1->isEnabled();
+        frm.close();
+        visivelDurante = frm.isVisible();
         return RespostaTeste{200, "!*!x!*!2.3.9"};
     };
     frm.Label10_Click();
     QVERIFY(!ativoDurante);
+    QVERIFY(visivelDurante);
     QVERIFY(frm.Command1->isEnabled());
+    QCOMPARE(env.s.mensagens.size(), 1);
+    // Afterwards the window closes as usual.
+    QVERIFY(frm.close());
 }
 
 QTEST_MAIN(TstFrmSobre)
