@@ -195,14 +195,18 @@ void FrmSobre::Label7_Click()
 
 void FrmSobre::Label9_Click()
 {
-    // Enlarging the window brings the agreement text into view below the links.
-    setAlturaExterna(alturaExterna() != Tw(6255) ? Tw(6255) : Tw(3195));
+    // Enlarging the window brings the agreement text into view below the links. The heights
+    // go through the window's DPI adaptation, as its controls did.
+    const int alta = TwRect(this, 0, 0, 0, 6255).height(), baixa = TwRect(this, 0, 0, 0, 3195).height();
+    setAlturaExterna(alturaExterna() != alta ? alta : baixa);
 }
 
 void FrmSobre::Label10_Click()
 {
     Command1->setEnabled(false);
+    m_consultando = true;
     const QString r = consultaComCursor();
+    m_consultando = false;
     Command1->setEnabled(true);
     if (PegaCampo(r, SEP_RESPOSTA, 1) != QLatin1String("Link")) {
         svc().MsgBox(r, vbOKOnly, tituloAplicacao());
@@ -213,6 +217,12 @@ void FrmSobre::Label10_Click()
         return;
     G().LinkAtualizacao = PegaCampo(r, SEP_RESPOSTA, 4);
     mostraJanela(QStringLiteral("FrmUp"));
+}
+
+void FrmSobre::reject()
+{
+    if (!m_consultando)
+        QDialog::reject();
 }
 
 void FrmSobre::Command1_Click() { close(); }

@@ -46,9 +46,15 @@ public:
     int alturaExterna() const;       // pixels, frame included
     void setAlturaExterna(int px);
 
+    // A close request while the update query runs does nothing: the query takes no input.
+    void reject() override;
+
 public slots:
     void Label7_Click();
     void Label9_Click();
     void Label10_Click();
     void Command1_Click();
+
+private:
+    bool m_consultando = false;
 };

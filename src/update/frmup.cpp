@@ -61,11 +61,24 @@ bool FrmUp::event(QEvent *e)
     return QDialog::event(e);
 }
 
+void FrmUp::reject()
+{
+    if (!m_trabalhando)
+        QDialog::reject();
+}
+
+void FrmUp::fecha()
+{
+    m_trabalhando = false;
+    close();
+}
+
 void FrmUp::Form_Activate()
 {
     if (m_ativado)
         return;
     m_ativado = true;
+    m_trabalhando = true;
     // The window paints before the download starts.
     QCoreApplication::processEvents();
     const QString arquivo = ArquivoInstalador();
@@ -73,25 +86,25 @@ void FrmUp::Form_Activate()
     const qint16 r = DL1->Download(G().LinkAtualizacao, arquivo, ProgressBarXP1, QStringLiteral("Id"), 30);
     if (r != DL::Concluido) {
         svc().MsgBox(falhou, vbOKOnly, tituloAplicacao());
-        close();
+        fecha();
         return;
     }
     if (!existeArquivo(arquivo)) {
         svc().MsgBox(QStringLiteral("Não foi possivel localizar o arquivo de instalação") + QStringLiteral("\r\r") +
                          QStringLiteral("Tente novamente mais tarde ou faça o download no site ") + EnderecoSite(),
                      vbOKOnly, tituloAplicacao());
-        close();
+        fecha();
         return;
     }
     // Downloaded code runs only when the maker's signature on it verifies.
     if (!AssinaturaValida(arquivo)) {
         svc().MsgBox(falhou, vbOKOnly, tituloAplicacao());
-        close();
+        fecha();
         return;
     }
     svc().MsgBox(QStringLiteral("O ") + tituloAplicacao() + QStringLiteral(" será fechado para que a atualização seja feita"),
                  vbOKOnly, tituloAplicacao());
     svc().executarOculto(arquivo, {QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")});
     svc().encerrarPrograma(1);
-    close(); // only reached where ending the program is recorded instead (tests)
+    fecha(); // only reached where ending the program is recorded instead (tests)
 }

@@ -20,10 +20,16 @@ public:
     // The download and hand-over; only the first activation does anything.
     void Form_Activate();
 
+    // Escape and the window system's close do nothing while the window works: it has no
+    // close button, and hiding it would not stop what follows the download.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *) override;
     bool event(QEvent *e) override;
 
 private:
     bool m_ativado = false;
+    bool m_trabalhando = false;
+    void fecha();
 };

@@ -20,6 +20,7 @@ private slots:
     void janelaSemTamanho();
     void ajustarObjetos_data();
     void ajustarObjetos();
+    void ajustaEscalaOQueOControleTem();
 };
 
 namespace {
@@ -223,6 +224,20 @@ void TstPPP::ajustarObjetos()
     QCOMPARE(w, fator);
     QCOMPARE(h, fator);
     QCOMPARE(j.rotulo->geometry(), rotulo);
+}
+
+void TstPPP::ajustaEscalaOQueOControleTem()
+{
+    // The font follows the width's factor; a second call scales the values the first left.
+    AmbienteTeste env;
+    Janela j;
+    j.rotulo->setGeometry(100, 50, 200, 40);
+    PPP::Ajusta(j.rotulo, 0.5, 2);
+    QCOMPARE(j.rotulo->geometry(), QRect(50, 100, 100, 80));
+    QCOMPARE(j.rotulo->font().pointSizeF(), 5.0);
+    PPP::Ajusta(j.rotulo, 0.5, 2);
+    QCOMPARE(j.rotulo->geometry(), QRect(25, 200, 50, 160));
+    QCOMPARE(j.rotulo->font().pointSizeF(), 2.5);
 }
 
 QTEST_MAIN(TstPPP)

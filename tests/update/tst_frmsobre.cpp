@@ -40,6 +40,7 @@ private slots:
     void linhaVersao();
     void links_data();
     void links();
+    void contrato_data();
     void contrato();
     void suporte_data();
     void suporte();
@@ -101,20 +102,34 @@ void TstFrmSobre::links()
     QVERIFY(!frm.Command1->isHidden());
 }
 
+void TstFrmSobre::contrato_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96 DPI") << 96;
+    // The adapted window keeps its 96-DPI pixels, its two heights too.
+    QTest::newRow("120 DPI, adapted") << 120;
+}
+
 void TstFrmSobre::contrato()
 {
+    QFETCH(int, dpi);
     AmbienteTeste env;
+    env.s.dpi = dpi;
     prepara(env, QString());
+    G().DpiAlterado = dpi != 96;
     FrmSobre frm;
+    G().DpiAlterado = false;
     frm.show();
+    const int alta = 417, baixa = 213;   // 6255 and 3195 twips at 96 DPI
     QTest::mouseClick(frm.Label9, Qt::LeftButton);
-    QCOMPARE(frm.alturaExterna(), Tw(6255));
+    QCOMPARE(frm.alturaExterna(), alta);
+    QVERIFY(frm.Text1->geometry().bottom() < frm.height());
     QTest::mouseClick(frm.Label9, Qt::LeftButton);
-    QCOMPARE(frm.alturaExterna(), Tw(3195));
+    QCOMPARE(frm.alturaExterna(), baixa);
     // A height changed otherwise becomes the tall one at the next click.
-    frm.setAlturaExterna(Tw(4000));
+    frm.setAlturaExterna(300);
     frm.Label9_Click();
-    QCOMPARE(frm.alturaExterna(), Tw(6255));
+    QCOMPARE(frm.alturaExterna(), alta);
 }
 
 void TstFrmSobre::suporte_data()
@@ -178,18 +193,27 @@ void TstFrmSobre::atualizar()
 
 void TstFrmSobre::okDesativadoDuranteAConsulta()
 {
+    // While the query runs the OK button is disabled and a close request from the window
+    // system (which the query's wait lets through, unlike clicks and keys) does nothing.
     AmbienteTeste env;
     ServidorTeste srv;
     prepara(env, srv.host());
     FrmSobre frm;
-    bool ativoDurante = true;
+    frm.show();
+    bool ativoDurante = true, visivelDurante = false;
     srv.responde = [&](int, const QByteArray &) {
         ativoDurante = frm.Command1->isEnabled();
+        frm.close();
+        visivelDurante = frm.isVisible();
         return RespostaTeste{200, "!*!x!*!2.3.9"};
     };
     frm.Label10_Click();
     QVERIFY(!ativoDurante);
+    QVERIFY(visivelDurante);
     QVERIFY(frm.Command1->isEnabled());
+    QCOMPARE(env.s.mensagens.size(), 1);
+    // Afterwards the window closes as usual.
+    QVERIFY(frm.close());
 }
 
 QTEST_MAIN(TstFrmSobre)

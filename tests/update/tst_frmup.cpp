@@ -40,6 +40,7 @@ private slots:
     void instalador();
     void umaSoAtivacao();
     void arquivoSumiu();
+    void naoFechaDuranteODownload();
 };
 
 void TstFrmUp::janela()
@@ -133,6 +134,30 @@ void TstFrmUp::arquivoSumiu()
     QCOMPARE(env.s.ultimaMensagem(), QStringLiteral("Não foi possivel localizar o arquivo de instalação\r\r"
                                                     "Tente novamente mais tarde ou faça o download no site https://site.test/"));
     QVERIFY(env.s.execucoes.isEmpty());
+}
+
+void TstFrmUp::naoFechaDuranteODownload()
+{
+    // Neither Escape nor a close request hides the window while it downloads: the
+    // installer would still be started afterwards.
+    AmbienteTeste env;
+    ServidorTeste srv;
+    const QByteArray assinado = pki().assina(peMinimo(), QStringLiteral("ass"));
+    srv.responde = [&](int, const QByteArray &) { return RespostaTeste{200, assinado}; };
+    prepara(env, srv);
+    FrmUp frm;
+    frm.show();
+    bool visivel = false;
+    connect(frm.DL1, &DL::Progress, &frm, [&] {
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        frm.close();
+        visivel = frm.isVisible();
+    });
+    frm.Form_Activate();
+    QVERIFY(visivel);
+    QCOMPARE(env.s.execucoes.size(), 1);
+    // Once its work is over the window closes as usual.
+    QVERIFY(!frm.isVisible());
 }
 
 QTEST_MAIN(TstFrmUp)

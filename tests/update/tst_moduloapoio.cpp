@@ -39,6 +39,7 @@ private slots:
     void resultado_data();
     void resultado();
     void semServidorNaoUsaARede();
+    void servidorMudoLimitadoPelosTempos_data();
     void servidorMudoLimitadoPelosTempos();
     void moduloDaRede();
     void verificaUpdate_data();
@@ -155,17 +156,40 @@ void TstModuloApoio::semServidorNaoUsaARede()
     QCOMPARE(espia.pedidos, 0);
 }
 
+void TstModuloApoio::servidorMudoLimitadoPelosTempos_data()
+{
+    QTest::addColumn<qint16>("nivel");
+    QTest::addColumn<bool>("semTls");
+    QTest::addColumn<int>("espera");
+    // Measured from the request's arrival: the wait for data of the level.
+    QTest::newRow("reads the request, never answers, level 1") << qint16(1) << false << 2000;
+    QTest::newRow("reads the request, never answers, level 2") << qint16(2) << false << 3000;
+    // Measured from the call: the connection, which ends with the TLS handshake.
+    QTest::newRow("accepts, no TLS handshake, level 1") << qint16(1) << true << 1000;
+}
+
 void TstModuloApoio::servidorMudoLimitadoPelosTempos()
 {
-    // Accepts and reads the request, never answers: the wait for data ends it (level 1: 2 s).
+    QFETCH(qint16, nivel);
+    QFETCH(bool, semTls);
+    QFETCH(int, espera);
     AmbienteTeste env;
     ServidorTeste srv;
-    srv.responde = [](int, const QByteArray &) { return RespostaTeste{200, {}, RespostaTeste::Muda}; };
-    QElapsedTimer t;
-    t.start();
-    QCOMPARE(ObtemUrlXmlHttp(srv.url(QStringLiteral("/update.php")), QStringLiteral("agente"), 1), QString());
-    QCOMPARE(srv.alvos.size(), 1);
-    QVERIFY2(t.elapsed() < 15000, "the time-outs bound a silent server");
+    QElapsedTimer desdeOPedido;
+    srv.responde = [&](int, const QByteArray &) {
+        desdeOPedido.start();
+        return RespostaTeste{200, {}, RespostaTeste::Muda};
+    };
+    QTcpServer mudo;   // the system accepts its connections; nobody ever speaks on them
+    QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+    const QString url = semTls ? QStringLiteral("https://127.0.0.1:%1/update.php").arg(mudo.serverPort())
+                               : srv.url(QStringLiteral("/update.php"));
+    QElapsedTimer desdeAChamada;
+    desdeAChamada.start();
+    QCOMPARE(ObtemUrlXmlHttp(url, QStringLiteral("agente"), nivel), QString());
+    QCOMPARE(srv.alvos.size(), semTls ? 0 : 1);
+    const qint64 gasto = semTls ? desdeAChamada.elapsed() : desdeOPedido.elapsed();
+    QVERIFY2(gasto >= espera - 250 && gasto < espera + 800, qPrintable(QStringLiteral("%1 ms").arg(gasto)));
 }
 
 void TstModuloApoio::moduloDaRede()
