@@ -111,11 +111,16 @@ void TstTecladoReal::initTestCase()
         if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is missing (scripts/setup.sh installs it)").arg(QLatin1String(ferramenta))));
 
-    // A free display number, chosen by the server itself. Without -noreset the server
-    // would drop the layout when setxkbmap, its only client so far, disconnects.
-    m_x.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    // A free display number, chosen by the server itself, unless VORTIPLEX_TESTE_DISPLAY
+    // names one (a machine whose display numbers are shared out among several runs).
+    // Without -noreset the server would drop the layout when setxkbmap, its only client
+    // so far, disconnects.
+    QStringList argsX{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")};
+    if (const QString fixo = qEnvironmentVariable("VORTIPLEX_TESTE_DISPLAY"); !fixo.isEmpty())
+        argsX.prepend(fixo);
+    m_x.start(xvfb, argsX);
     QElapsedTimer t;
     t.start();
     while (!m_x.canReadLine() && m_x.state() != QProcess::NotRunning && t.elapsed() < 10000)
