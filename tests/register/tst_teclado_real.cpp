@@ -314,9 +314,10 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     const Janela inicio = esperaJanela(tela, "start screen");
     QVERIFY(inicio.id);
 
-    // A name nobody has, Enter: "Deseja cadastrar agora?" Sim; the profile window with
+    // A name nobody has, typed at full speed with dead keys (each character must land in
+    // the order of its key), Enter: "Deseja cadastrar agora?" Sim; the profile window with
     // the name, the minimum precision dragged to 100 %, OK.
-    digita(QStringLiteral("Zeca"));
+    digita(QStringLiteral("Zé Tião"));
     teclas({QStringLiteral("Return")});
     QVERIFY(esperaJanela(caixa, "register now?").id);
     teclas({QStringLiteral("Return")});
@@ -333,7 +334,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
                    QStringLiteral("mouseup"), QStringLiteral("1")}),
              0);
     teclas({QStringLiteral("Return")});
-    QVERIFY(esperaCadastro(QStringLiteral("=Zeca(*)0(*)130(*)100(*)")));
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)0(*)130(*)100(*)")), qPrintable(cadastro()));
 
     // Welcome, phase 1, the two finger charts, then the lesson window.
     for (const char *j : {"welcome", "phase 1", "finger chart", "finger use"}) {
@@ -351,7 +352,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     QThread::msleep(1100);
     digita(licao1.mid(1));
     QVERIFY(esperaJanela(qualquer, "result of lesson 1").id);
-    QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)2(*)")), qPrintable(cadastro()));
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)2(*)")), qPrintable(cadastro()));
     teclas({QStringLiteral("Return")});   // lesson 2 loads
     QVERIFY(esperaTopo(licao.id));
     teclas({QStringLiteral("Escape")});   // back to the start screen
@@ -365,7 +366,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
              0);
     QVERIFY(esperaJanela(caixa, "lesson jump").id);
     digita(QStringLiteral("216\r"));
-    QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)216(*)")), qPrintable(cadastro()));
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)216(*)")), qPrintable(cadastro()));
 
     // Entrar: the two finger charts and lesson 216, typed with dead keys and ç.
     QVERIFY(esperaTopo(inicio.id));
@@ -381,8 +382,8 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     QThread::msleep(1100);
     digita(licao216.mid(1));
     QVERIFY(esperaJanela(qualquer, "result of lesson 216").id);
-    QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)217(*)130(*)100(*)\r\n")), qPrintable(cadastro()));
-    QCOMPARE(cadastro().count(QStringLiteral("=Zeca(*)")), 1);
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)217(*)130(*)100(*)\r\n")), qPrintable(cadastro()));
+    QCOMPARE(cadastro().count(QStringLiteral("=Zé Tião(*)")), 1);
 }
 
 QTEST_MAIN(TstTecladoReal)
