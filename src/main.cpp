@@ -7,6 +7,7 @@
 #include "shell/frmmain.h"
 #include "shell/globais.h"
 #include "shell/janelas.h"
+#include "shell/platform/caixasdetexto.h"
 #include "shell/platform/servicos.h"
 #include "shell/ppp.h"
 #include "update/frmsobre.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     desligaEscalaDoToolkit();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    CompoeAcentosNasCaixas();
 
     QStringList args = app.arguments();
     args.removeFirst();

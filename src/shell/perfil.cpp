@@ -7,7 +7,10 @@
 
 #include <QFileInfo>
 #include <QDir>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QLockFile>
+#include <QThread>
 
 namespace {
 
@@ -206,8 +209,25 @@ TravaArquivo::TravaArquivo(const QString &arquivo) : m_trava(arquivo + QStringLi
 {
     // A write holds the lock for milliseconds; an older lock was left by a crash
     // (one killed before it wrote its process id can only be judged by age).
-    m_trava.setStaleLockTime(4000);
-    m_ok = m_trava.tryLock(15000) || m_trava.error() != QLockFile::LockFailedError;
+    constexpr int kVelha = 4000;
+    m_trava.setStaleLockTime(kVelha);
+    const QString nome = arquivo + QStringLiteral(".lck");
+    QElapsedTimer espera;
+    espera.start();
+    for (;;) {
+        if (m_trava.tryLock(0) || m_trava.error() != QLockFile::LockFailedError) {
+            m_ok = true;
+            return;
+        }
+        // A stale lock that could not be removed (another user's, in a shared folder
+        // where only its owner may delete it) would stop every write: it is passed over.
+        const QDateTime feita = QFileInfo(nome).lastModified();
+        if (feita.isValid() && qAbs(feita.msecsTo(QDateTime::currentDateTime())) > kVelha)
+            m_ok = true;
+        if (m_ok || espera.elapsed() >= 15000)
+            return;
+        QThread::msleep(20);
+    }
 }
 
 QString LePerfil(const QString &secao, const QString &chave, const QString &arquivo)

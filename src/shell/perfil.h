@@ -12,8 +12,9 @@
 // The lock file ("<file>.lck") held by every read-modify-write of a shared INI file,
 // so that two programs changing different keys at once lose neither. A lock left by
 // a crashed program goes stale after a few seconds. ok() is false only when another
-// program held the lock for the whole wait; a folder where no lock file can be made
-// is let through (the write itself then reports the failure).
+// program held the lock for the whole wait; a folder where no lock file can be made,
+// and a stale lock that cannot be removed, are let through (the write itself then
+// reports any failure).
 class TravaArquivo {
 public:
     explicit TravaArquivo(const QString &arquivo);

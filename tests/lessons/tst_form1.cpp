@@ -235,8 +235,8 @@ private slots:
         QCOMPARE(rotulo(f, "Label2_1")->text() + QChar(13), linha);
     }
 
-    // Delete types nothing (no error); Ctrl with a letter types a control character,
-    // which is an error like any other wrong key.
+    // Delete, Insert, the arrows and the function keys type nothing (no error); Ctrl with a
+    // letter types a control character, which is an error like any other wrong key.
     void teclasSemCaractere_data()
     {
         QTest::addColumn<int>("key");
@@ -245,6 +245,8 @@ private slots:
         QTest::addColumn<int>("erros");
         QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "\x7f" << 0;
         QTest::newRow("F5") << int(Qt::Key_F5) << 0 << "" << 0;
+        QTest::newRow("insert") << int(Qt::Key_Insert) << 0 << "" << 0;
+        QTest::newRow("left arrow") << int(Qt::Key_Left) << 0 << "" << 0;
         QTest::newRow("ctrl+b") << int(Qt::Key_B) << int(Qt::ControlModifier) << "\x02" << 1;
     }
 

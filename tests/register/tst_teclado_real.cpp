@@ -111,11 +111,16 @@ void TstTecladoReal::initTestCase()
         if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is missing (scripts/setup.sh installs it)").arg(QLatin1String(ferramenta))));
 
-    // A free display number, chosen by the server itself. Without -noreset the server
-    // would drop the layout when setxkbmap, its only client so far, disconnects.
-    m_x.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    // A free display number, chosen by the server itself, unless VORTIPLEX_TESTE_DISPLAY
+    // names one (a machine whose display numbers are shared out among several runs).
+    // Without -noreset the server would drop the layout when setxkbmap, its only client
+    // so far, disconnects.
+    QStringList argsX{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")};
+    if (const QString fixo = qEnvironmentVariable("VORTIPLEX_TESTE_DISPLAY"); !fixo.isEmpty())
+        argsX.prepend(fixo);
+    m_x.start(xvfb, argsX);
     QElapsedTimer t;
     t.start();
     while (!m_x.canReadLine() && m_x.state() != QProcess::NotRunning && t.elapsed() < 10000)
@@ -309,9 +314,10 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     const Janela inicio = esperaJanela(tela, "start screen");
     QVERIFY(inicio.id);
 
-    // A name nobody has, Enter: "Deseja cadastrar agora?" Sim; the profile window with
+    // A name nobody has, typed at full speed with dead keys (each character must land in
+    // the order of its key), Enter: "Deseja cadastrar agora?" Sim; the profile window with
     // the name, the minimum precision dragged to 100 %, OK.
-    digita(QStringLiteral("Zeca"));
+    digita(QStringLiteral("Zé Tião"));
     teclas({QStringLiteral("Return")});
     QVERIFY(esperaJanela(caixa, "register now?").id);
     teclas({QStringLiteral("Return")});
@@ -328,7 +334,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
                    QStringLiteral("mouseup"), QStringLiteral("1")}),
              0);
     teclas({QStringLiteral("Return")});
-    QVERIFY(esperaCadastro(QStringLiteral("=Zeca(*)0(*)130(*)100(*)")));
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)0(*)130(*)100(*)")), qPrintable(cadastro()));
 
     // Welcome, phase 1, the two finger charts, then the lesson window.
     for (const char *j : {"welcome", "phase 1", "finger chart", "finger use"}) {
@@ -346,7 +352,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     QThread::msleep(1100);
     digita(licao1.mid(1));
     QVERIFY(esperaJanela(qualquer, "result of lesson 1").id);
-    QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)2(*)")), qPrintable(cadastro()));
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)2(*)")), qPrintable(cadastro()));
     teclas({QStringLiteral("Return")});   // lesson 2 loads
     QVERIFY(esperaTopo(licao.id));
     teclas({QStringLiteral("Escape")});   // back to the start screen
@@ -360,7 +366,7 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
              0);
     QVERIFY(esperaJanela(caixa, "lesson jump").id);
     digita(QStringLiteral("216\r"));
-    QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)216(*)")), qPrintable(cadastro()));
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)216(*)")), qPrintable(cadastro()));
 
     // Entrar: the two finger charts and lesson 216, typed with dead keys and ç.
     QVERIFY(esperaTopo(inicio.id));
@@ -376,8 +382,8 @@ void TstTecladoReal::cadastraEDigitaAsLicoes()
     QThread::msleep(1100);
     digita(licao216.mid(1));
     QVERIFY(esperaJanela(qualquer, "result of lesson 216").id);
-    QVERIFY2(esperaCadastro(QStringLiteral("=Zeca(*)217(*)130(*)100(*)\r\n")), qPrintable(cadastro()));
-    QCOMPARE(cadastro().count(QStringLiteral("=Zeca(*)")), 1);
+    QVERIFY2(esperaCadastro(QStringLiteral("=Zé Tião(*)217(*)130(*)100(*)\r\n")), qPrintable(cadastro()));
+    QCOMPARE(cadastro().count(QStringLiteral("=Zé Tião(*)")), 1);
 }
 
 QTEST_MAIN(TstTecladoReal)

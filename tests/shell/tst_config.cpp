@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 // Settings file and the profile functions beneath it.
@@ -24,6 +25,8 @@ private slots:
     void gravaOndeAPastaRecusa();
     void modoSegueAPasta_data();
     void modoSegueAPasta();
+    void travaDeOutroPrograma_data();
+    void travaDeOutroPrograma();
     void quebraDeLinhaRecusada_data();
     void quebraDeLinhaRecusada();
     void bancoSobreviveAoReinicio_data();
@@ -255,6 +258,37 @@ void TstConfig::modoSegueAPasta()
     ::umask(umaskAntes);
     QVERIFY(!falhou);
     QCOMPARE(int(estado(ini).st_mode & 07777), esperado);
+}
+
+// A lock that cannot be removed (another user's, in a sticky shared folder: here a
+// folder in its place) is waited for while it may belong to a write in progress, and
+// passed over once stale, instead of stopping every later write.
+void TstConfig::travaDeOutroPrograma_data()
+{
+    QTest::addColumn<bool>("velha");
+    QTest::newRow("stale") << true;
+    QTest::newRow("fresh") << false;
+}
+
+void TstConfig::travaDeOutroPrograma()
+{
+    QFETCH(bool, velha);
+    AmbienteTeste env;
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
+    const QString trava = env.caminho(QStringLiteral("Dados/config.ini.lck"));
+    QVERIFY(QDir().mkpath(trava + QStringLiteral("/x")));
+    if (velha) {
+        const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(::utimes(QFile::encodeName(trava).constData(), em2001), 0);
+    }
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), false);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nTocarSom=0\r\n"));
+    if (velha)
+        QVERIFY(t.elapsed() < 2000);
+    else
+        QVERIFY(t.elapsed() > 3500);
 }
 
 void TstConfig::bancoSobreviveAoReinicio_data()

@@ -1,5 +1,6 @@
 #include "shell/cp1252.h"
 #include "shell/globais.h"
+#include "shell/platform/caixasdetexto.h"
 #include "shell/platform/servicosqt.h"
 #include "shell/platform/teclas.h"
 #include "testsupport.h"
@@ -161,23 +162,34 @@ void TstPlataforma::teclasMortas()
     const QHash<QChar, int> mortas = {{QChar(0xB4), Qt::Key_Dead_Acute}, {QLatin1Char('`'), Qt::Key_Dead_Grave},
                                       {QLatin1Char('~'), Qt::Key_Dead_Tilde}, {QLatin1Char('^'), Qt::Key_Dead_Circumflex},
                                       {QChar(0xA8), Qt::Key_Dead_Diaeresis}};
+    QList<std::pair<int, QString>> eventos;
+    for (const QChar c : teclas) {
+        if (mortas.contains(c))
+            eventos.append({mortas.value(c), QString()});
+        else if (c == QLatin1Char('+'))
+            eventos.append({Qt::Key_Shift, QString()});
+        else
+            eventos.append({c.toUpper().unicode(), QString(c)});
+    }
     CompoeTeclas compoe;
     QString saida;
-    for (const QChar c : teclas) {
-        int key = c.toUpper().unicode();
-        QString texto(c);
-        if (mortas.contains(c)) {
-            key = mortas.value(c);
-            texto.clear();
-        } else if (c == QLatin1Char('+')) {
-            key = Qt::Key_Shift;
-            texto.clear();
-        }
+    for (const auto &[key, texto] : std::as_const(eventos)) {
         QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier, texto);
         for (int b : compoe.caracteres(traduzTecla(&ev)))
             saida += cp1252::decodeChar(uchar(b));
     }
     QCOMPARE(saida, digitado);
+
+    // A text box composes the same way, and refuses the system's input method, whose
+    // text would overtake plain keys still waiting in the queue.
+    CompoeAcentosNasCaixas();
+    QLineEdit caixa;
+    QInputMethodQueryEvent consulta(Qt::ImEnabled);
+    QApplication::sendEvent(&caixa, &consulta);
+    QCOMPARE(consulta.value(Qt::ImEnabled).toBool(), false);
+    for (const auto &[key, texto] : std::as_const(eventos))
+        QTest::sendKeyEvent(QTest::Press, &caixa, Qt::Key(key), texto, Qt::NoModifier);
+    QCOMPARE(caixa.text(), digitado);
 }
 
 void TstPlataforma::mensagemQuebraLinha()
