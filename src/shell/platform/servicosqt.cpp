@@ -99,8 +99,10 @@ int ServicosQt::mostrarModal(QDialog *janela)
 {
     QPointer<QDialog> j(janela);
     const int r = janela->exec();
-    if (j)
-        j->deleteLater();
+    // Deleted now, not later: a window closed inside a chain of modal windows would
+    // otherwise keep its pictures and its window-sized backing store until the
+    // outermost of them closes.
+    delete j.data();
     return r;
 }
 
