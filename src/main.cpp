@@ -14,12 +14,17 @@
 #include "update/verificaupdate.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     desligaEscalaDoToolkit();
     QApplication app(argc, argv);
+    // The painter splits a large gradient or translucent fill among the threads of the
+    // global pool (eight here, each with its own stack and malloc arena); one helper
+    // thread paints the program's few full-window pictures just as well.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     app.setQuitOnLastWindowClosed(false);
 
     QStringList args = app.arguments();
