@@ -101,6 +101,9 @@ struct EspecAmostra {
     quint32 taxa;
     quint8 canais;
 };
+struct AtributosBuffer {
+    quint32 maximo, alvo, preBuffer, minimo, fragmento; // ~0u: the server's choice
+};
 struct ApiServidor {
     using Novo = void *(*)(const char *, const char *, int, const char *, const char *, const EspecAmostra *,
                            const void *, const void *, int *);
@@ -182,8 +185,11 @@ public:
         if (!m_api)
             return false;
         const EspecAmostra espec{int(f.formato), f.taxa, f.canais};
+        // No pre-buffering: a sound shorter than the server's buffer plays at once instead
+        // of waiting for the buffer to fill.
+        const AtributosBuffer atributos{~0u, ~0u, 0, ~0u, ~0u};
         int erro = 0;
-        m_fluxo = m_api->novo(nullptr, "Vortiplex", FluxoReproducao, nullptr, "som", &espec, nullptr, nullptr, &erro);
+        m_fluxo = m_api->novo(nullptr, "Vortiplex", FluxoReproducao, nullptr, "som", &espec, nullptr, &atributos, &erro);
         return m_fluxo != nullptr;
     }
     bool escreve(const char *dados, qsizetype n) override
