@@ -2,9 +2,9 @@
 # Installs every Debian package the build, the program and the tests need.
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
-PKGS=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
-      qt6-tools-dev-tools qt6-l10n-tools fonts-liberation2 gstreamer1.0-plugins-base
-      gstreamer1.0-plugins-good xvfb xauth xdotool x11-xkb-utils imagemagick sox openssl osslsigncode)
+PKGS=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev
+      qt6-tools-dev-tools qt6-l10n-tools fonts-liberation2
+      xvfb xauth xdotool x11-xkb-utils imagemagick sox openssl osslsigncode)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,12 +15,22 @@
 #include "update/verificaupdate.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char *argv[])
 {
+    // A fixed threshold: pictures of a window's size get pages of their own, given back
+    // when the picture goes, instead of staying in the heap (glibc raises the threshold
+    // after the first large block is freed).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     desligaEscalaDoToolkit();
     QApplication app(argc, argv);
+    // The painter splits a large gradient or translucent fill among the threads of the
+    // global pool (eight here, each with its own stack and malloc arena); one helper
+    // thread paints the program's few full-window pictures just as well.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     app.setQuitOnLastWindowClosed(false);
     CompoeAcentosNasCaixas();
 

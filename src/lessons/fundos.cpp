@@ -680,7 +680,6 @@ JanelaEntreAulas::JanelaEntreAulas(Desenho desenho, double larguraTw, double alt
 void JanelaEntreAulas::tamanhoTw(double larguraTw, double alturaTw)
 {
     setFixedSize(Tw(larguraTw), Tw(alturaTw));
-    m_fundo = m_desenho ? m_desenho(size()) : QImage();
     update();
 }
 
@@ -708,12 +707,15 @@ void JanelaEntreAulas::done(int r)
         Form_Unload();
 }
 
-void JanelaEntreAulas::paintEvent(QPaintEvent *)
+void JanelaEntreAulas::paintEvent(QPaintEvent *ev)
 {
+    // Drawn at each paint: these windows seldom repaint, and a kept picture would hold a
+    // window-sized image for as long as the window is open.
+    if (!m_desenho)
+        return;
     QPainter p(this);
-    if (m_fundo.size() != size() && m_desenho)
-        m_fundo = figuraNaEscala(this, m_desenho);
-    p.drawImage(rect(), m_fundo);
+    p.setClipRegion(ev->region());
+    p.drawImage(rect(), figuraNaEscala(this, m_desenho));
 }
 
 void JanelaEntreAulas::keyPressEvent(QKeyEvent *ev)

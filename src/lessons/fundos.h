@@ -141,7 +141,6 @@ class JanelaEntreAulas : public QDialog {
 public:
     using Desenho = QImage (*)(QSize);
     JanelaEntreAulas(Desenho desenho, double larguraTw, double alturaTw, QWidget *pai = nullptr);
-    const QImage &fundo() const { return m_fundo; }
     void done(int r) override;
     // Showing runs Form_Activate once, after the window is on screen.
     void setVisible(bool visivel) override;
@@ -167,7 +166,7 @@ protected:
         connect(a, &QAbstractButton::clicked, static_cast<Janela *>(this), clique);
         return a;
     }
-    // Resizes to twips, and redraws the picture at the new size.
+    // Resizes to twips; the picture is drawn at the new size.
     void tamanhoTw(double larguraTw, double alturaTw);
     void passoDpi();   // the DPI step of every window's load
 
@@ -177,7 +176,6 @@ protected:
 
 private:
     Desenho m_desenho;
-    QImage m_fundo;
     bool m_ativada = false;
     bool m_descarregada = false;
 };

@@ -6,6 +6,8 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QPointer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +28,7 @@ private slots:
     void mensagemQuebraLinha();
     void caixaDeEntrada_data();
     void caixaDeEntrada();
+    void janelaModalApagadaAoFechar();
 };
 
 void TstPlataforma::codec()
@@ -235,6 +238,24 @@ void TstPlataforma::caixaDeEntrada()
     textos.sort();
     QCOMPARE(textos, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
     QVERIFY(semIcones);
+}
+
+// A modal window is gone as soon as it closes, also when it closes inside another modal
+// window's loop: its pictures and backing store are not kept until that one closes.
+void TstPlataforma::janelaModalApagadaAoFechar()
+{
+    ServicosQt s;
+    QPointer<QDialog> externa = new QDialog, interna = new QDialog;
+    bool internaApagada = false;
+    QTimer::singleShot(0, externa, [&] {
+        QTimer::singleShot(0, interna.data(), [&] { interna->accept(); });
+        QCOMPARE(s.mostrarModal(interna), int(QDialog::Accepted));
+        internaApagada = interna.isNull();
+        externa->reject();
+    });
+    QCOMPARE(s.mostrarModal(externa), int(QDialog::Rejected));
+    QVERIFY(internaApagada);
+    QVERIFY(externa.isNull());
 }
 
 QTEST_MAIN(TstPlataforma)

@@ -1,6 +1,7 @@
 #include "servicosqt.h"
 
 #include "shell/globais.h"
+#include "somwav.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -99,8 +99,10 @@ int ServicosQt::mostrarModal(QDialog *janela)
 {
     QPointer<QDialog> j(janela);
     const int r = janela->exec();
-    if (j)
-        j->deleteLater();
+    // Deleted now, not later: a window closed inside a chain of modal windows would
+    // otherwise keep its pictures and its window-sized backing store until the
+    // outermost of them closes.
+    delete j.data();
     return r;
 }
 
@@ -134,14 +136,10 @@ void ServicosQt::tocarWav(const QString &arquivo)
         QApplication::beep();
         return;
     }
-    // The player lives in a module beside the executable, loaded on the first sound.
-    using Toca = void (*)(const char16_t *, int);
-    static const Toca toca = reinterpret_cast<Toca>(
-        QLibrary::resolve(QCoreApplication::applicationDirPath() + QStringLiteral("/vortiplex_som"), "vortiplex_toca_wav"));
-    if (toca)
-        toca(reinterpret_cast<const char16_t *>(arquivo.utf16()), int(arquivo.size()));
-    else
-        QApplication::beep();
+    // One player, made on the first sound.
+    if (!m_tocador)
+        m_tocador = std::make_unique<TocadorWav>(saidaServidorSom());
+    m_tocador->toca(arquivo);
 }
 
 void ServicosQt::encerrarPrograma(int codigo)

@@ -1,6 +1,10 @@
 #pragma once
 #include "servicos.h"
 
+#include <memory>
+
+class TocadorWav;
+
 // The real platform, on Qt.
 class ServicosQt : public Servicos {
 public:
@@ -24,6 +28,9 @@ public:
     QString variavelAmbiente(const QString &nome) override;
     QString pastaPrograma() override;
     QRect geometriaTela() override;
+
+private:
+    std::unique_ptr<TocadorWav> m_tocador;
 };
 
 // Turns the program's message text into what a Qt label shows (CR = line break).
