@@ -9,6 +9,7 @@
 #include "migracao.h"
 #include "pastas.h"
 #include "permissao.h"
+#include "platform/fundox.h"
 #include "platform/servicos.h"
 
 #include <QCloseEvent>
@@ -36,16 +37,24 @@ void ImagemEsticada::setDesenho(std::function<void(QPainter &)> desenho, QSize b
     update();
 }
 
+void ImagemEsticada::desenha(QPainter &p, const QRect &area) const
+{
+    if (!m_img.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(area, m_img);
+    } else if (m_desenho && !m_base.isEmpty()) {
+        p.save();
+        p.translate(area.topLeft());
+        p.scale(double(area.width()) / m_base.width(), double(area.height()) / m_base.height());
+        m_desenho(p);
+        p.restore();
+    }
+}
+
 void ImagemEsticada::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (!m_img.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), m_img);
-    } else if (m_desenho && !m_base.isEmpty()) {
-        p.scale(double(width()) / m_base.width(), double(height()) / m_base.height());
-        m_desenho(p);
-    }
+    desenha(p, rect());
     emit pintada();
 }
 
@@ -153,6 +162,26 @@ void FrmMain::Form_Activate()
 
 void FrmMain::showEvent(QShowEvent *)
 {
+    // On an X display the server keeps the picture as the window's background and
+    // repaints it itself: a full-screen window then needs no picture and no backing
+    // store of the window's size in the program (3 MiB at 1024 x 768, 8 at 1920 x 1080).
+    // The window itself is then never painted by the toolkit.
+    if (!m_fundoNoServidor && !size().isEmpty()) {
+        QImage figura(size(), QImage::Format_RGB32);
+        figura.fill(palette().color(QPalette::Window));
+        {
+            QPainter p(&figura);
+            Image1->desenha(p, Image1->geometry());
+        }
+        if (fundoNoServidorX(this, figura)) {
+            m_fundoNoServidor = true;
+            setUpdatesEnabled(false);
+            if (!m_pintou) {
+                m_pintou = true;
+                emit primeiraPintura();
+            }
+        }
+    }
     // The first activation comes once the backdrop is on screen.
     if (!m_inicioMostrado)
         QTimer::singleShot(0, this, &FrmMain::Form_Activate);

@@ -17,6 +17,7 @@ public:
     void setDesenho(std::function<void(QPainter &)> desenho, QSize base);
     const QImage &imagem() const { return m_img; }
     QSize tamanhoBase() const { return m_img.isNull() ? m_base : m_img.size(); }
+    void desenha(QPainter &p, const QRect &area) const; // the picture stretched to `area`
 
 signals:
     void pintada();
@@ -53,4 +54,5 @@ protected:
 private:
     bool m_inicioMostrado = false;
     bool m_pintou = false;
+    bool m_fundoNoServidor = false;
 };
