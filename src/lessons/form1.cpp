@@ -155,17 +155,18 @@ private:
     QImage m_cache;
 };
 
-// Background picture of the lesson window: frame, the painted toolbar and the band of
-// the student's name.
-QImage desenhaFundo(QSize s)
+// Background of the lesson window: frame, the painted toolbar and the band of the
+// student's name, drawn for a window of size s. Pieces outside `area` are left out: the
+// window repaints small parts of it at every key.
+void desenhaFundo(QPainter &p, QSize s, const QRegion &area)
 {
-    QImage img(s, QImage::Format_RGB32);
-    QPainter p(&img);
+    // Text may reach a little beyond its box.
+    const auto toca = [&area](const QRectF &r) { return area.intersects(r.toAlignedRect().adjusted(-8, -8, 8, 8)); };
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, s.height());
     g.setColorAt(0, QColor(0x2C, 0x3E, 0x5E));
     g.setColorAt(1, QColor(0x12, 0x1A, 0x2A));
-    p.fillRect(img.rect(), g);
+    p.fillRect(QRect(QPoint(0, 0), s), g);
     // frame
     p.setPen(QPen(QColor(0x8A, 0xA0, 0xC0), Tw(45)));
     p.setBrush(Qt::NoBrush);
@@ -176,24 +177,31 @@ QImage desenhaFundo(QSize s)
     ft.setBold(true);
     p.setFont(ft);
     p.setPen(QColor(0xF2, 0xC1, 0x4E));
-    p.drawText(QRect(Tw(345), Tw(150), Tw(6000), Tw(360)), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Vortiplex"));
+    const QRect titulo(Tw(345), Tw(150), Tw(6000), Tw(360));
+    if (toca(titulo))
+        p.drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vortiplex"));
     QFont fn(QStringLiteral("Arial"));
     fn.setPixelSize(qMax(8, Tw(150)));
     p.setFont(fn);
     p.setPen(QColor(0x9F, 0xB4, 0xD0));
-    p.drawText(QRect(Tw(345), Tw(600), Tw(1200), Tw(300)), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Aluno:"));
+    const QRect aluno(Tw(345), Tw(600), Tw(1200), Tw(300));
+    if (toca(aluno))
+        p.drawText(aluno, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Aluno:"));
     // toolbar band and captions
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x0E, 0x15, 0x22));
-    p.drawRoundedRect(QRectF(Tw(345), Tw(1050), s.width() - Tw(690), Tw(520)), Tw(80), Tw(80));
+    const QRectF faixa(Tw(345), Tw(1050), s.width() - Tw(690), Tw(520));
+    if (!toca(faixa))
+        return;
+    p.drawRoundedRect(faixa, Tw(80), Tw(80));
     QFont fb(QStringLiteral("Arial"));
     fb.setPixelSize(qMax(8, Tw(190)));
     fb.setBold(true);
     p.setFont(fb);
     for (const BotaoDef &b : BOTOES) {
         const QRectF r = TwRect(b.x, b.y, b.w, b.h);
+        if (!toca(r))
+            continue;
         QLinearGradient gb(r.topLeft(), r.bottomLeft());
         gb.setColorAt(0, QColor(0x4A, 0x6A, 0x9A));
         gb.setColorAt(1, QColor(0x2A, 0x40, 0x66));
@@ -203,6 +211,13 @@ QImage desenhaFundo(QSize s)
         p.setPen(Qt::white);
         p.drawText(r, Qt::AlignCenter, QString::fromUtf8(b.rotulo));
     }
+}
+
+QImage figuraFundo(QSize s)
+{
+    QImage img(s, QImage::Format_RGB32);
+    QPainter p(&img);
+    desenhaFundo(p, s, QRegion(img.rect()));
     return img;
 }
 
@@ -817,9 +832,17 @@ void Form1::showEvent(QShowEvent *ev)
 
 void Form1::paintEvent(QPaintEvent *ev)
 {
-    if (m_fundo.size() != size())
-        m_fundo = figuraNaEscala(this, desenhaFundo);
     QPainter p(this);
     p.setClipRegion(ev->region());
+    // At the designed DPI the background is drawn where needed: a window-sized copy of it
+    // would stay in memory for the whole lesson. Adapted to another DPI it is a scaled
+    // picture, kept.
+    if (fatorDpi(this) == QPointF(1, 1)) {
+        m_fundo = QImage();
+        desenhaFundo(p, size(), ev->region());
+        return;
+    }
+    if (m_fundo.size() != size())
+        m_fundo = figuraNaEscala(this, figuraFundo);
     p.drawImage(0, 0, m_fundo);
 }

@@ -150,7 +150,7 @@ private:
     void julgaFila();
 
     std::unique_ptr<LicaoLinha> m_licao;
-    QImage m_fundo;                  // background picture at the window's size
+    QImage m_fundo;                  // background picture, kept only when adapted to another DPI
     CompoeTeclas m_compoe;           // dead keys, composed the Windows way
     QList<int> m_fila;
     bool m_julgando = false;

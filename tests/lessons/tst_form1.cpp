@@ -214,6 +214,23 @@ private slots:
         QCOMPARE(G().Erros, qint16(2));
     }
 
+    // The window repaints small pieces of its background at every key: painted tile by
+    // tile it gives the same pixels as painted whole.
+    void fundoPorPartes()
+    {
+        Fixture fx(1);
+        Form1 f;
+        f.show();
+        QImage inteira(f.size(), QImage::Format_RGB32);
+        f.render(&inteira);
+        QImage partes(f.size(), QImage::Format_RGB32);
+        partes.fill(Qt::magenta);
+        for (int y = 0; y < f.height(); y += 23)
+            for (int x = 0; x < f.width(); x += 37)
+                f.render(&partes, QPoint(x, y), QRegion(x, y, 37, 23));
+        QCOMPARE(partes, inteira);
+    }
+
     // Keys that arrive in a burst are judged in the order they came, whatever the drawn
     // keys' repaints let run in between.
     void rajadaEmOrdem()
