@@ -3,6 +3,7 @@
 #   bash scripts/bench.sh            all of them
 #   bash scripts/bench.sh inicio     only the start-up timing
 #   bash scripts/bench.sh registro   only the registry files and the settings migration
+#   bash scripts/bench.sh cpu        only the processor time: idle windows, keystrokes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -63,6 +64,9 @@ if [ "$what" = all ] || [ "$what" = inicio ]; then
   awk '/VmRSS/ {printf "resident memory 3 s after start (500 students): %.1f MiB\n", $2/1024}' /proc/$ppid/status
   kill $ppid $xpid 2>/dev/null || true
   rm -rf "$vazio" "$com500"
+fi
+if [ "$what" = all ] || [ "$what" = cpu ]; then
+  bash scripts/bench_cpu.sh build/programa
 fi
 if [ "$what" = registro ]; then
   QT_QPA_PLATFORM=offscreen build/bench/bench_registro
