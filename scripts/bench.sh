@@ -4,6 +4,7 @@
 #   bash scripts/bench.sh inicio     only the start-up timing
 #   bash scripts/bench.sh registro   only the registry files and the settings migration
 #   bash scripts/bench.sh memoria    only memory and start time of the real program (scripts/bench_memoria.sh)
+#   bash scripts/bench.sh cpu        only the processor time: idle windows, keystrokes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -67,6 +68,9 @@ if [ "$what" = all ] || [ "$what" = inicio ]; then
 fi
 if [ "$what" = all ] || [ "$what" = memoria ]; then
   bash scripts/bench_memoria.sh build/programa
+fi
+if [ "$what" = all ] || [ "$what" = cpu ]; then
+  bash scripts/bench_cpu.sh build/programa
 fi
 if [ "$what" = registro ]; then
   QT_QPA_PLATFORM=offscreen build/bench/bench_registro

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -567,10 +569,38 @@ void JanelaDesenhada::keyPressEvent(QKeyEvent *ev)
         QDialog::keyPressEvent(ev);
 }
 
-void JanelaDesenhada::paintEvent(QPaintEvent *)
+void JanelaDesenhada::paintEvent(QPaintEvent *ev)
 {
     // Drawn at each paint, within the region to repaint: keeping the whole picture would
-    // hold a window-sized image for as long as the window is open.
+    // hold a window-sized image for as long as the window is open. Only the small piece
+    // under a text box is kept, for the caret's blinks.
     QPainter p(this);
+    const QRect alvo = ev->region().boundingRect();
+    for (QObject *o : children()) {
+        const auto *caixa = qobject_cast<const QLineEdit *>(o);
+        if (caixa && !caixa->isHidden() && caixa->geometry().contains(alvo)) {
+            p.drawImage(caixa->geometry().topLeft(), fundoSob(caixa->geometry()));
+            return;
+        }
+    }
     pintaNaEscala(p, this, m_desenho);
+}
+
+const QImage &JanelaDesenhada::fundoSob(const QRect &onde)
+{
+    const QPointF fator = fatorDpi(this);
+    const qreal dpr = devicePixelRatioF();
+    if (m_fundo.onde != onde || m_fundo.janela != size() || m_fundo.fator != fator
+        || m_fundo.imagem.devicePixelRatio() != dpr) {
+        // The window's ground and its picture, as a whole paint draws them there.
+        QImage img(onde.size() * dpr, QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr);
+        QPainter q(&img);
+        q.fillRect(QRect(QPoint(0, 0), onde.size()), palette().brush(backgroundRole()));
+        q.translate(-onde.topLeft());
+        pintaNaEscala(q, this, m_desenho);
+        q.end();
+        m_fundo = {onde, size(), fator, img};
+    }
+    return m_fundo.imagem;
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -165,5 +166,15 @@ protected:
     void paintEvent(QPaintEvent *ev) override;
 
 private:
+    const QImage &fundoSob(const QRect &onde);
+
     Desenho m_desenho;
+    // The picture under the text box that repainted last: its caret blinks twice a
+    // second, and a blink should not draw the whole window's picture again.
+    struct Fundo {
+        QRect onde;
+        QSize janela;
+        QPointF fator;
+        QImage imagem;
+    } m_fundo;
 };

@@ -35,6 +35,7 @@ private slots:
     void perfilMantemNomeEValores();
     void falhaAoGravarPrimeiroAluno();
     void escCancela();
+    void fundoSobAsCaixas();
 };
 
 void TstNovoAluno::posicoes_data()
@@ -282,6 +283,20 @@ void TstNovoAluno::escCancela()
     QCOMPARE(G().numAlunos(), 0);
     QCOMPARE(G().NovoAlunoNome, QString());
     QCOMPARE(t.env.s.sons.size(), 1);
+}
+
+// A repaint within a text box (its caret's blink) draws the kept piece of the window's
+// picture under that box: the pixels of a whole paint, for either box, in turns.
+void TstNovoAluno::fundoSobAsCaixas()
+{
+    TelaInicio t;
+    auto f = abreNovo(QStringLiteral("Novo"));
+    const QImage todo = f->grab().toImage();
+    for (const QLineEdit *caixa : {f->Text1, f->Text2, f->Text1}) {
+        const QRect g = caixa->geometry();
+        for (const QRect &r : {QRect(g.left() + 4, g.top() + 3, 10, g.height() - 6), g})
+            QCOMPARE(f->grab(r).toImage(), todo.copy(r));
+    }
 }
 
 QTEST_MAIN(TstNovoAluno)

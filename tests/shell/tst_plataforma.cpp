@@ -29,6 +29,7 @@ private slots:
     void caixaDeEntrada_data();
     void caixaDeEntrada();
     void janelaModalApagadaAoFechar();
+    void relogioLocal();
 };
 
 void TstPlataforma::codec()
@@ -256,6 +257,20 @@ void TstPlataforma::janelaModalApagadaAoFechar()
     QCOMPARE(s.mostrarModal(externa), int(QDialog::Rejected));
     QVERIFY(internaApagada);
     QVERIFY(externa.isNull());
+}
+
+// The lessons' clock gives the seconds since the local midnight, with milliseconds, as the
+// toolkit's clock does, in a zone that is not UTC.
+void TstPlataforma::relogioLocal()
+{
+    qputenv("TZ", "<-0330>3:30");
+    ServicosQt s;
+    const double antes = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    const double agora = s.segundosDesdeMeiaNoite();
+    const double depois = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    if (depois < antes)
+        QSKIP("midnight passed during the test");
+    QVERIFY2(agora >= antes && agora <= depois, qPrintable(QStringLiteral("%1 not within %2..%3").arg(agora).arg(antes).arg(depois)));
 }
 
 QTEST_MAIN(TstPlataforma)

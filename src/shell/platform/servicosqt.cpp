@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 QString textoDeMensagem(const QString &texto)
 {
@@ -150,6 +151,23 @@ void ServicosQt::encerrarPrograma(int codigo)
 
 double ServicosQt::segundosDesdeMeiaNoite()
 {
+#ifdef Q_OS_UNIX
+    // Read on every keystroke and every second of a lesson: the C library's local time
+    // is far cheaper than the toolkit's, which looks the time zone up on every call. The
+    // zone is still looked up again once a minute, so a change of it is followed.
+    static qint64 proximaZona = 0;
+    if (monotonicoMs() >= proximaZona) {
+        tzset();
+        proximaZona = monotonicoMs() + 60000;
+    }
+    timespec ts{};
+    std::tm local{};
+    if (clock_gettime(CLOCK_REALTIME, &ts) == 0 && localtime_r(&ts.tv_sec, &local)) {
+        const qint64 ms = (qint64(local.tm_hour) * 3600 + local.tm_min * 60 + qMin(local.tm_sec, 59)) * 1000
+            + ts.tv_nsec / 1000000;
+        return ms / 1000.0;
+    }
+#endif
     const QTime t = QTime::currentTime();
     return t.msecsSinceStartOfDay() / 1000.0;
 }
