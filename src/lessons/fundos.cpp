@@ -736,6 +736,20 @@ void JanelaEntreAulas::setVisible(bool visivel)
     }
 }
 
+int JanelaEntreAulas::exec()
+{
+    // Showing runs Form_Activate, which lets waiting events through: a key typed ahead may
+    // close the window before the dialog's own loop starts, and that loop would then wait
+    // for a hidden window for ever. A window closed while it was being shown ends at once.
+    const bool eraModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(0);
+    show();
+    const int r = m_descarregada ? result() : QDialog::exec();
+    setAttribute(Qt::WA_ShowModal, eraModal);
+    return r;
+}
+
 void JanelaEntreAulas::mouseReleaseEvent(QMouseEvent *ev)
 {
     if (ev->button() == Qt::LeftButton && rect().contains(ev->position().toPoint()))

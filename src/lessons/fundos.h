@@ -144,6 +144,7 @@ public:
     void done(int r) override;
     // Showing runs Form_Activate once, after the window is on screen.
     void setVisible(bool visivel) override;
+    int exec() override;
 
 protected:
     // Virtual-key code of a pressed key (0 for keys without one).

@@ -99,6 +99,7 @@ private slots:
     void alunoNovoVeBoasVindasFaseEQuadros_data();
     void alunoNovoVeBoasVindasFaseEQuadros();
     void quadrosCarregamForm1UmaVez();
+    void teclaAntecipadaNaoPrendeOModal();
     void fechamento_data();
     void fechamento();
     void textosDasFases_data();
@@ -172,6 +173,26 @@ void TstEntreAulas::alunoNovoVeBoasVindasFaseEQuadros()
     QCOMPARE(Form1Aberto(), form1NaFase.data());
     QCOMPARE(G().AulaCorrente, qint16(1));
     QCOMPARE(env.s.sons.size(), som ? 1 : 0);
+}
+
+// Enter typed ahead reaches the finger chart while its activation lets waiting events
+// through, before its modal loop starts: the chart closes (the next chart opens from its
+// unload) and its modal loop ends at once instead of waiting for a hidden window.
+void TstEntreAulas::teclaAntecipadaNaoPrendeOModal()
+{
+    AmbienteTeste env;
+    umAluno(37);
+    auto *dedos = new FrmDedos;
+    QCoreApplication::postEvent(dedos, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    QTimer vigia;
+    vigia.setSingleShot(true);
+    connect(&vigia, &QTimer::timeout, [] { qFatal("the finger chart's modal loop never ended"); });
+    vigia.start(10000);
+    dedos->exec();
+    vigia.stop();
+    QVERIFY(dedos->isHidden());
+    QCOMPARE(env.s.janelasAbertas, QStringList{QStringLiteral("FrmDedosTec")});
+    delete dedos;
 }
 
 void TstEntreAulas::quadrosCarregamForm1UmaVez()
