@@ -166,14 +166,12 @@ void FrmMain::showEvent(QShowEvent *)
     // repaints it itself: a full-screen window then needs no picture and no backing
     // store of the window's size in the program (3 MiB at 1024 x 768, 8 at 1920 x 1080).
     // The window itself is then never painted by the toolkit.
-    if (!m_fundoNoServidor && !size().isEmpty()) {
-        QImage figura(size(), QImage::Format_RGB32);
-        figura.fill(palette().color(QPalette::Window));
-        {
-            QPainter p(&figura);
+    if (!m_fundoNoServidor) {
+        const auto desenha = [this](QPainter &p) {
+            p.fillRect(rect(), palette().color(QPalette::Window));
             Image1->desenha(p, Image1->geometry());
-        }
-        if (fundoNoServidorX(this, figura)) {
+        };
+        if (fundoNoServidorX(this, desenha)) {
             m_fundoNoServidor = true;
             setUpdatesEnabled(false);
             if (!m_pintou) {

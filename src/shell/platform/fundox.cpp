@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSysInfo>
 #include <QWidget>
 
@@ -29,11 +30,11 @@ int bitsPorPixel(xcb_connection_t *c, uint8_t depth)
 
 } // namespace
 
-bool fundoNoServidorX(QWidget *janela, const QImage &figura)
+bool fundoNoServidorX(QWidget *janela, const std::function<void(QPainter &)> &desenha)
 {
     auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c || !janela || figura.isNull())
+    if (!c || !janela || janela->size().isEmpty())
         return false;
     const xcb_window_t w = xcb_window_t(janela->winId());
     std::unique_ptr<xcb_get_geometry_reply_t, Libera> geo(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
@@ -44,7 +45,11 @@ bool fundoNoServidorX(QWidget *janela, const QImage &figura)
         QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return false;
 
-    const QImage img = figura.convertToFormat(QImage::Format_RGB32);
+    QImage img(janela->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        desenha(p);
+    }
     const int linhaBytes = int(img.bytesPerLine());
     // A request may carry at most this many bytes; larger pictures go in bands of lines.
     const size_t maximo = size_t(xcb_get_maximum_request_length(c)) * 4;
