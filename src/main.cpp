@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     app.setQuitOnLastWindowClosed(false);
     CompoeAcentosNasCaixas();
+    DescansaCursorDasCaixas();
 
     QStringList args = app.arguments();
     args.removeFirst();

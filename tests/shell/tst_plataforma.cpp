@@ -30,7 +30,24 @@ private slots:
     void caixaDeEntrada();
     void janelaModalApagadaAoFechar();
     void relogioLocal();
+    void cursorDescansa();
 };
+
+namespace {
+// A text box that counts its paints and shows where its caret is.
+class CaixaContada : public QLineEdit {
+public:
+    using QLineEdit::cursorRect;
+    int pinturas = 0;
+
+protected:
+    void paintEvent(QPaintEvent *ev) override
+    {
+        ++pinturas;
+        QLineEdit::paintEvent(ev);
+    }
+};
+} // namespace
 
 void TstPlataforma::codec()
 {
@@ -271,6 +288,59 @@ void TstPlataforma::relogioLocal()
     if (depois < antes)
         QSKIP("midnight passed during the test");
     QVERIFY2(agora >= antes && agora <= depois, qPrintable(QStringLiteral("%1 not within %2..%3").arg(agora).arg(antes).arg(depois)));
+}
+
+// The caret blinks while the user works, rests shown once no key, click or focus change
+// came for the wait (measured from the last input, not from the first blink), and blinks
+// again at the next key.
+void TstPlataforma::cursorDescansa()
+{
+    QApplication::setCursorFlashTime(200);
+    CaixaContada caixa;
+    caixa.resize(200, 30);
+    caixa.show();
+    caixa.activateWindow();
+    caixa.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&caixa));
+    DescansaCursorDasCaixas(600);
+    QElapsedTimer relogio;
+    relogio.start();
+    QTest::qWait(350);
+    QTest::keyClick(&caixa, Qt::Key_A);
+    const qint64 tecla = relogio.elapsed();
+    // While it blinks, the box shows two pictures: with and without the caret.
+    QList<QImage> vistas;
+    while (relogio.elapsed() - tecla < 450) {
+        QTest::qWait(40);
+        const QImage vista = caixa.grab().toImage();
+        if (!vistas.contains(vista))
+            vistas << vista;
+    }
+    QCOMPARE(vistas.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::cursorFlashTime(), 0, 2000);
+    QVERIFY(relogio.elapsed() - tecla >= 590);
+
+    // Resting, it paints no more and shows the caret: the darker of the two pictures.
+    QTest::qWait(50);
+    const QImage parada = caixa.grab().toImage();
+    caixa.pinturas = 0;
+    QTest::qWait(450);
+    QCOMPARE(caixa.pinturas, 0);
+    const auto escuros = [&](const QImage &img) {
+        int n = 0;
+        const QRect r = caixa.cursorRect().intersected(img.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    QCOMPARE(parada, escuros(vistas[0]) > escuros(vistas[1]) ? vistas[0] : vistas[1]);
+
+    QTest::keyClick(&caixa, Qt::Key_B);
+    QCOMPARE(QApplication::cursorFlashTime(), 200);
+    QTRY_VERIFY(caixa.pinturas >= 3);
+    QCOMPARE(caixa.text(), QStringLiteral("ab"));
+    DescansaCursorDasCaixas(24 * 3600 * 1000);
 }
 
 QTEST_MAIN(TstPlataforma)

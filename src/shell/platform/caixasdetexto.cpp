@@ -4,10 +4,12 @@
 #include "teclas.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 namespace {
 
@@ -64,7 +66,89 @@ private:
     bool m_reenviando = false;
 };
 
+// The blinking stops by setting the application's flash time to zero (every box then keeps
+// its caret shown) and comes back, with the user's own flash time, at the next input. The
+// time of the last input is only noted per event; the one timer is re-armed when it fires.
+class RepousoCursor : public QObject {
+public:
+    explicit RepousoCursor(QObject *pai) : QObject(pai)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &RepousoCursor::verifica);
+        m_ultima.start();
+        m_timer.start(m_espera);
+    }
+
+    void defineEspera(int ms)
+    {
+        m_espera = ms;
+        acorda();
+        m_timer.start(m_espera);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::FocusIn:
+            acorda();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void acorda()
+    {
+        m_ultima.restart();
+        if (m_repousando) {
+            m_repousando = false;
+            QApplication::setCursorFlashTime(m_piscar);
+        }
+        if (!m_timer.isActive())
+            m_timer.start(m_espera);
+    }
+
+    void verifica()
+    {
+        const qint64 falta = m_espera - m_ultima.elapsed();
+        if (falta > 0) {
+            m_timer.start(int(falta));
+            return;
+        }
+        m_piscar = QApplication::cursorFlashTime();
+        if (m_piscar > 0) {
+            m_repousando = true;
+            QApplication::setCursorFlashTime(0);
+        }
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_ultima;
+    int m_espera = 5000;
+    int m_piscar = 0;
+    bool m_repousando = false;
+};
+
 } // namespace
+
+void DescansaCursorDasCaixas(int msSemEntrada)
+{
+    static RepousoCursor *repouso = nullptr;
+    if (!qApp)
+        return;
+    if (!repouso) {
+        repouso = new RepousoCursor(qApp);
+        qApp->installEventFilter(repouso);
+    }
+    repouso->defineEspera(msSemEntrada);
+}
 
 void CompoeAcentosNasCaixas()
 {
