@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Processor time of the real program on a virtual display, with a fresh home and a fresh
 # copy of the program folder for each run:
-#   - per second while the start screen sits idle (with the keyboard, its caret blinking);
+#   - per second while the start screen sits idle (with the keyboard, its caret blinking),
+#     from 2 s after it is shown, and again over the next interval (the caret rests, shown,
+#     5 s after the last input);
 #   - per second while the lesson window sits idle after typing;
 #   - per keystroke while typing lesson 1 at a steady rate, the lesson window's idle rate
 #     over the same time subtracted.
@@ -82,7 +84,7 @@ teclas=()
 for _ in 1 2 3; do teclas+=($linha Return); done
 teclas+=($linha)
 
-inicio=(); licao=(); tecla=()
+inicio=(); repouso=(); licao=(); tecla=()
 for r in $(seq "$RUNS"); do
   dir=$(mktemp -d)
   mkdir -p "$dir/programa"
@@ -99,6 +101,8 @@ for r in $(seq "$RUNS"); do
   sleep 2
   a=$(cpu_ns); sleep "$IDLE_S"; b=$(cpu_ns)
   inicio+=("$(( (b - a) / IDLE_S ))")
+  sleep "$IDLE_S"; c=$(cpu_ns)
+  repouso+=("$(( (c - b) / IDLE_S ))")
 
   # Entrar, the two finger charts, then the lesson window.
   xdotool key Return
@@ -115,8 +119,8 @@ for r in $(seq "$RUNS"); do
   ocioso=$(( (d - c) / IDLE_S ))
   licao+=("$ocioso")
   tecla+=("$(( ((b - a) - ocioso * (t1 - t0) / 1000000000) / ${#teclas[@]} ))")
-  printf 'run %d: idle start screen %d us/s, idle lesson window %d us/s, per key %d us\n' \
-    "$r" "$(( inicio[-1] / 1000 ))" "$(( ocioso / 1000 ))" "$(( tecla[-1] / 1000 ))" >&2
+  printf 'run %d: idle start screen %d us/s (then %d us/s), idle lesson window %d us/s, per key %d us\n' \
+    "$r" "$(( inicio[-1] / 1000 ))" "$(( repouso[-1] / 1000 ))" "$(( ocioso / 1000 ))" "$(( tecla[-1] / 1000 ))" >&2
 
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
   rm -rf "$dir"; dir=
@@ -124,5 +128,6 @@ done
 
 ms() { median | awk '{printf "%.3f", $1 / 1e6}'; }
 echo "processor time per second, start screen idle: median $(printf '%s\n' "${inicio[@]}" | ms) ms over $RUNS runs"
+echo "processor time per second, start screen idle, the next $IDLE_S s (caret resting): median $(printf '%s\n' "${repouso[@]}" | ms) ms over $RUNS runs"
 echo "processor time per second, lesson window idle after typing: median $(printf '%s\n' "${licao[@]}" | ms) ms over $RUNS runs"
 echo "processor time per keystroke, lesson 1 at one key every $KEY_DELAY_MS ms, idle subtracted: median $(printf '%s\n' "${tecla[@]}" | ms) ms over $RUNS runs"
