@@ -337,7 +337,8 @@ void FrmInicio::marcaMedida(const char *etapa)
 {
     if (qEnvironmentVariable("VORTIPLEX_MEDIR_TELA_INICIAL") != QLatin1String(etapa))
         return;
-    repaint();
+    // What is still to be painted, and only that: the start screen was just painted whole.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
     std::printf("start-screen-%s\n", etapa);
     svc().encerrarPrograma(0);
 }
