@@ -26,7 +26,16 @@ int main(int argc, char *argv[])
     // after the first large block is freed).
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     desligaEscalaDoToolkit();
+    // Every text box refuses the input method and composes dead keys itself, and the
+    // lesson window takes raw keys: the system's input context would be loaded and never
+    // used. Unless the user chose one, none is loaded, and the programs we start still
+    // get the environment as it came.
+    const bool metodoDoUsuario = qEnvironmentVariableIsSet("QT_IM_MODULE");
+    if (!metodoDoUsuario)
+        qputenv("QT_IM_MODULE", "none");
     QApplication app(argc, argv);
+    if (!metodoDoUsuario)
+        qunsetenv("QT_IM_MODULE");
     // The painter splits a large gradient or translucent fill among the threads of the
     // global pool (eight here, each with its own stack and malloc arena); one helper
     // thread paints the program's few full-window pictures just as well.

@@ -312,7 +312,9 @@ void FrmInicio::Form_Activate()
         return;
     JaAtivado = true;
     processa(3);
-    repaint();
+    // On screen now: what is still to be painted (the expose painted the window whole),
+    // not a second paint of all of it.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     marcaMedida("pintura");
     G().PastaCadastro = LeBanco();
     PicEspere->show();
@@ -337,7 +339,8 @@ void FrmInicio::marcaMedida(const char *etapa)
 {
     if (qEnvironmentVariable("VORTIPLEX_MEDIR_TELA_INICIAL") != QLatin1String(etapa))
         return;
-    repaint();
+    // What is still to be painted, and only that.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
     std::printf("start-screen-%s\n", etapa);
     svc().encerrarPrograma(0);
 }

@@ -556,6 +556,23 @@ JanelaDesenhada::JanelaDesenhada(Desenho desenho, double larguraTw, double altur
 
 void JanelaDesenhada::observaTeclas(QWidget *controle) { controle->installEventFilter(this); }
 
+bool JanelaDesenhada::event(QEvent *ev)
+{
+    // Showing a window queues a request to paint all of it (the first such request after
+    // the show event), behind the events already waiting; when the expose that maps the
+    // window is among those, it paints the window whole first, and the request would draw
+    // the same picture a second time. Requests made after that paint come later and stay.
+    if (ev->type() == QEvent::Show) {
+        m_aoMostrar = AoMostrar::Esperando;
+    } else if (ev->type() == QEvent::UpdateLater && m_aoMostrar != AoMostrar::Nada) {
+        const bool jaPintada = m_aoMostrar == AoMostrar::PintadaInteira;
+        m_aoMostrar = AoMostrar::Nada;
+        if (jaPintada)
+            return true;
+    }
+    return QDialog::event(ev);
+}
+
 bool JanelaDesenhada::eventFilter(QObject *obj, QEvent *ev)
 {
     if (obj != this && ev->type() == QEvent::KeyPress)
@@ -574,6 +591,8 @@ void JanelaDesenhada::paintEvent(QPaintEvent *ev)
     // Drawn at each paint, within the region to repaint: keeping the whole picture would
     // hold a window-sized image for as long as the window is open. Only the small piece
     // under a text box is kept, for the caret's blinks.
+    if (m_aoMostrar == AoMostrar::Esperando && ev->region().contains(rect()))
+        m_aoMostrar = AoMostrar::PintadaInteira;
     QPainter p(this);
     const QRect alvo = ev->region().boundingRect();
     for (QObject *o : children()) {

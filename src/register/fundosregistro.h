@@ -161,6 +161,7 @@ protected:
     // true when the window used it up.
     virtual bool previaTecla(QObject *controle, QKeyEvent *ev) = 0;
     void observaTeclas(QWidget *controle);
+    bool event(QEvent *ev) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
     void paintEvent(QPaintEvent *ev) override;
@@ -169,6 +170,9 @@ private:
     const QImage &fundoSob(const QRect &onde);
 
     Desenho m_desenho;
+    // Between the window's showing and the toolkit's deferred request to paint all of it:
+    // whether a paint of the whole window came first.
+    enum class AoMostrar { Nada, Esperando, PintadaInteira } m_aoMostrar = AoMostrar::Nada;
     // The picture under the text box that repainted last: its caret blinks twice a
     // second, and a blink should not draw the whole window's picture again.
     struct Fundo {

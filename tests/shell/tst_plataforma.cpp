@@ -1,5 +1,7 @@
 #include "shell/cp1252.h"
+#include "shell/frmmain.h"
 #include "shell/globais.h"
+#include "shell/platform/fundox.h"
 #include "shell/platform/caixasdetexto.h"
 #include "shell/platform/servicosqt.h"
 #include "shell/platform/teclas.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 #include <QtTest>
 
@@ -31,6 +34,8 @@ private slots:
     void janelaModalApagadaAoFechar();
     void relogioLocal();
     void cursorDescansa();
+    void faixasComoOQuadroInteiro_data();
+    void faixasComoOQuadroInteiro();
 };
 
 namespace {
@@ -341,6 +346,47 @@ void TstPlataforma::cursorDescansa()
     QTRY_VERIFY(caixa.pinturas >= 3);
     QCOMPARE(caixa.text(), QStringLiteral("ab"));
     DescansaCursorDasCaixas(24 * 3600 * 1000);
+}
+
+void TstPlataforma::faixasComoOQuadroInteiro_data()
+{
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("design size, even bands") << QSize(1024, 768) << 64;
+    QTest::newRow("scaled, last band short") << QSize(1366, 768) << 100;
+    QTest::newRow("one band of the whole") << QSize(800, 600) << 600;
+    QTest::newRow("more lines than the picture") << QSize(300, 200) << 500;
+}
+
+// The backdrop goes to the X server band by band: put together, the bands are the
+// picture painted at once, pixel for pixel, also where the design is scaled.
+void TstPlataforma::faixasComoOQuadroInteiro()
+{
+    QFETCH(QSize, tamanho);
+    QFETCH(int, linhas);
+    const auto desenha = [tamanho](QPainter &p) {
+        p.fillRect(QRect(QPoint(0, 0), tamanho), Qt::red);
+        p.scale(tamanho.width() / 1024.0, tamanho.height() / 768.0);
+        FrmMain::desenhaEmbutida(p);
+    };
+    QImage inteiro(tamanho, QImage::Format_RGB32);
+    {
+        QPainter p(&inteiro);
+        desenha(p);
+    }
+    QImage montado(tamanho, QImage::Format_RGB32);
+    montado.fill(Qt::black);
+    int proxima = 0;
+    desenhaEmFaixas(tamanho, linhas, desenha, [&](int y, const QImage &faixa, int n) {
+        QCOMPARE(y, proxima);
+        QVERIFY(n >= 1 && n <= faixa.height() && y + n <= tamanho.height());
+        QCOMPARE(faixa.width(), tamanho.width());
+        for (int k = 0; k < n; ++k)
+            std::memcpy(montado.scanLine(y + k), faixa.constScanLine(k), size_t(faixa.bytesPerLine()));
+        proxima = y + n;
+    });
+    QCOMPARE(proxima, tamanho.height());
+    QVERIFY(montado == inteiro);
 }
 
 QTEST_MAIN(TstPlataforma)

@@ -30,6 +30,24 @@ int bitsPorPixel(xcb_connection_t *c, uint8_t depth)
 
 } // namespace
 
+void desenhaEmFaixas(QSize tamanho, int linhas, const std::function<void(QPainter &)> &desenha,
+                     const std::function<void(int y, const QImage &faixa, int linhas)> &entrega)
+{
+    if (tamanho.isEmpty())
+        return;
+    linhas = std::clamp(linhas, 1, tamanho.height());
+    QImage faixa(tamanho.width(), linhas, QImage::Format_RGB32);
+    for (int y = 0; y < tamanho.height(); y += linhas) {
+        {
+            // The painter's clip is the band: what lies outside it costs little.
+            QPainter p(&faixa);
+            p.translate(0, -y);
+            desenha(p);
+        }
+        entrega(y, faixa, std::min(linhas, tamanho.height() - y));
+    }
+}
+
 bool fundoNoServidorX(QWidget *janela, const std::function<void(QPainter &)> &desenha)
 {
     auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -45,25 +63,22 @@ bool fundoNoServidorX(QWidget *janela, const std::function<void(QPainter &)> &de
         QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return false;
 
-    QImage img(janela->size(), QImage::Format_RGB32);
-    {
-        QPainter p(&img);
-        desenha(p);
-    }
-    const int linhaBytes = int(img.bytesPerLine());
-    // A request may carry at most this many bytes; larger pictures go in bands of lines.
+    const QSize tamanho = janela->size();
+    const int linhaBytes = tamanho.width() * 4;
+    // A request may carry at most this many bytes; a band of lines fits in one. Bands of
+    // 64 lines (256 KiB at 1024 pixels) stay in the cache and spare the page faults of a
+    // screen-sized picture.
     const size_t maximo = size_t(xcb_get_maximum_request_length(c)) * 4;
-    const int linhasPorVez = int(std::max<size_t>(1, (maximo - 64) / size_t(linhaBytes)));
+    const int linhasPorVez = int(std::clamp<size_t>((maximo - 64) / size_t(linhaBytes), 1, 64));
 
     const xcb_pixmap_t pm = xcb_generate_id(c);
-    xcb_create_pixmap(c, geo->depth, pm, w, uint16_t(img.width()), uint16_t(img.height()));
+    xcb_create_pixmap(c, geo->depth, pm, w, uint16_t(tamanho.width()), uint16_t(tamanho.height()));
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pm, 0, nullptr);
-    for (int y = 0; y < img.height(); y += linhasPorVez) {
-        const int n = std::min(linhasPorVez, img.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pm, gc, uint16_t(img.width()), uint16_t(n), 0, int16_t(y), 0,
-                      geo->depth, uint32_t(n * linhaBytes), img.constScanLine(y));
-    }
+    desenhaEmFaixas(tamanho, linhasPorVez, desenha, [&](int y, const QImage &faixa, int n) {
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pm, gc, uint16_t(faixa.width()), uint16_t(n), 0, int16_t(y), 0,
+                      geo->depth, uint32_t(n * faixa.bytesPerLine()), faixa.constBits());
+    });
     xcb_free_gc(c, gc);
     const uint32_t valor = pm;
     xcb_change_window_attributes(c, w, XCB_CW_BACK_PIXMAP, &valor);

@@ -3,7 +3,9 @@
 // repaints it on every expose, and the program keeps no window-sized copy of it.
 #include <functional>
 
+class QImage;
 class QPainter;
+class QSize;
 class QWidget;
 
 // Gives the (shown or about to be shown) top-level window `janela` the picture that
@@ -11,3 +13,10 @@ class QWidget;
 // display is not an X server this can draw on (offscreen, another platform, an unusual
 // visual).
 bool fundoNoServidorX(QWidget *janela, const std::function<void(QPainter &)> &desenha);
+
+// Paints the picture of `tamanho` that `desenha` draws in bands of at most `linhas` lines,
+// one band image reused for all: `entrega` gets each band's first line, the band and the
+// number of its lines in use. The lines come out as painting the whole picture at once
+// gives them, without a picture of the whole size in memory.
+void desenhaEmFaixas(QSize tamanho, int linhas, const std::function<void(QPainter &)> &desenha,
+                     const std::function<void(int y, const QImage &faixa, int linhas)> &entrega);
