@@ -312,9 +312,12 @@ void FrmInicio::Form_Activate()
         return;
     JaAtivado = true;
     processa(3);
-    // On screen now: what is still to be painted (the expose painted the window whole),
-    // not a second paint of all of it.
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    // On screen now, before the register is read: what is still to be painted when the
+    // expose has already painted the window whole, else all of it.
+    if (pintadaInteira())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    else
+        repaint();
     marcaMedida("pintura");
     G().PastaCadastro = LeBanco();
     PicEspere->show();

@@ -564,6 +564,7 @@ bool JanelaDesenhada::event(QEvent *ev)
     // the same picture a second time. Requests made after that paint come later and stay.
     if (ev->type() == QEvent::Show) {
         m_aoMostrar = AoMostrar::Esperando;
+        m_pintadaInteira = false;
     } else if (ev->type() == QEvent::UpdateLater && m_aoMostrar != AoMostrar::Nada) {
         const bool jaPintada = m_aoMostrar == AoMostrar::PintadaInteira;
         m_aoMostrar = AoMostrar::Nada;
@@ -591,8 +592,11 @@ void JanelaDesenhada::paintEvent(QPaintEvent *ev)
     // Drawn at each paint, within the region to repaint: keeping the whole picture would
     // hold a window-sized image for as long as the window is open. Only the small piece
     // under a text box is kept, for the caret's blinks.
-    if (m_aoMostrar == AoMostrar::Esperando && ev->region().contains(rect()))
-        m_aoMostrar = AoMostrar::PintadaInteira;
+    if (ev->region().contains(rect())) {
+        m_pintadaInteira = true;
+        if (m_aoMostrar == AoMostrar::Esperando)
+            m_aoMostrar = AoMostrar::PintadaInteira;
+    }
     QPainter p(this);
     const QRect alvo = ev->region().boundingRect();
     for (QObject *o : children()) {

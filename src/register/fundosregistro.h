@@ -161,6 +161,8 @@ protected:
     // true when the window used it up.
     virtual bool previaTecla(QObject *controle, QKeyEvent *ev) = 0;
     void observaTeclas(QWidget *controle);
+    // Whether a paint has covered the whole window since it was last shown.
+    bool pintadaInteira() const { return m_pintadaInteira; }
     bool event(QEvent *ev) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
@@ -173,6 +175,7 @@ private:
     // Between the window's showing and the toolkit's deferred request to paint all of it:
     // whether a paint of the whole window came first.
     enum class AoMostrar { Nada, Esperando, PintadaInteira } m_aoMostrar = AoMostrar::Nada;
+    bool m_pintadaInteira = false;
     // The picture under the text box that repainted last: its caret blinks twice a
     // second, and a blink should not draw the whole window's picture again.
     struct Fundo {
