@@ -7,6 +7,7 @@
 #include "frmrepetir2.h"
 #include "licaolinha.h"
 #include "maos.h"
+#include "quadro.h"
 #include "tecladodesenhado.h"
 
 #include "shell/ajuda.h"
@@ -117,7 +118,7 @@ protected:
             m_cache = figuraNaEscala(this, desenha);
         QPainter p(this);
         p.setClipRegion(ev->region());
-        p.drawImage(0, 0, m_cache);
+        copiaNaArea(p, m_cache, ev->region());
     }
 
 private:
@@ -844,5 +845,5 @@ void Form1::paintEvent(QPaintEvent *ev)
     }
     if (m_fundo.size() != size())
         m_fundo = figuraNaEscala(this, figuraFundo);
-    p.drawImage(0, 0, m_fundo);
+    copiaNaArea(p, m_fundo, ev->region());
 }
