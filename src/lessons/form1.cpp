@@ -6,6 +6,7 @@
 #include "frmrepetir.h"
 #include "frmrepetir2.h"
 #include "licaolinha.h"
+#include "linhasdigitadas.h"
 #include "maos.h"
 #include "quadro.h"
 #include "tecladodesenhado.h"
@@ -368,15 +369,20 @@ void Form1::montaPicture1()
 
     QFont fl(QStringLiteral("Arial"));
     fl.setPointSize(16);
+    // The typed rows paint over the model rows and under the cursor.
+    auto *digitadas = new LinhasDigitadas(Picture1);
     for (int i = 1; i <= 4; ++i) {
         Label1[i] = novoRotulo(Picture1, QStringLiteral("Label1_%1").arg(i));
-        Label2[i] = novoRotulo(Picture1, QStringLiteral("Label2_%1").arg(i));
+        Label2[i] = novoRotulo(digitadas->suporte(), QStringLiteral("Label2_%1").arg(i));
         for (QLabel *l : {Label1[i], Label2[i]}) {
             l->setFont(fl);
             l->move(Tw(600), Tw(LINHAS_TOPO + (i - 1) * LINHAS_PASSO));
         }
         defineCor(Label1[i], Qt::black);
+        digitadas->registra(Label2[i]);
     }
+    digitadas->raise();
+    m_digitadas = digitadas;
     lbP = novoRotulo(Picture1, QStringLiteral("lbP"));
     lbP->setFont(fl);
     lbP->setText(QStringLiteral("_"));
@@ -447,6 +453,7 @@ void Form1::Form_Load()
 
     if (g.DpiAlterado) {
         AjustarDpi(this);
+        m_digitadas->sincroniza();
         envolveDica(Picture6, Label4);   // its text was sized anew
         Picture1->update();
     }
@@ -601,6 +608,7 @@ void Form1::mostraLicao()
     defineCor(lbAproveitamento, m_licao->corAproveitamento);
     defineTexto(lbfase, QString::number(m_licao->faseLicao));
     defineTexto(LbLicao, QString::number(g.AulaCorrente));
+    m_digitadas->sincroniza();
     posicionaCursor();
     mostraDica();
 }
