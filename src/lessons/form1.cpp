@@ -112,14 +112,21 @@ class PainelLicao : public QWidget {
 public:
     explicit PainelLicao(QWidget *pai) : QWidget(pai) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-protected:
-    void paintEvent(QPaintEvent *ev) override
+    // The panel's picture as painted (the rows are drawn on copies of it).
+    QImage figura()
     {
         if (m_cache.size() != size())
             m_cache = figuraNaEscala(this, desenha);
+        return m_cache;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *ev) override
+    {
+        const QImage img = figura();
         QPainter p(this);
         p.setClipRegion(ev->region());
-        copiaNaArea(p, m_cache, ev->region());
+        copiaNaArea(p, img, ev->region());
     }
 
 private:
@@ -363,25 +370,29 @@ void Form1::montaJanela()
 
 void Form1::montaPicture1()
 {
-    Picture1 = new PainelLicao(this);
+    auto *painel = new PainelLicao(this);
+    Picture1 = painel;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->resize(Tw(PAINEL_L), Tw(PAINEL_A));
 
     QFont fl(QStringLiteral("Arial"));
     fl.setPointSize(16);
-    // The typed rows paint over the model rows and under the cursor.
+    // The rows paint over the panel and under the cursor.
     auto *digitadas = new LinhasDigitadas(Picture1);
+    digitadas->fundo = [painel] { return painel->figura(); };
     for (int i = 1; i <= 4; ++i) {
-        Label1[i] = novoRotulo(Picture1, QStringLiteral("Label1_%1").arg(i));
+        Label1[i] = novoRotulo(digitadas->suporte(), QStringLiteral("Label1_%1").arg(i));
         Label2[i] = novoRotulo(digitadas->suporte(), QStringLiteral("Label2_%1").arg(i));
         for (QLabel *l : {Label1[i], Label2[i]}) {
             l->setFont(fl);
             l->move(Tw(600), Tw(LINHAS_TOPO + (i - 1) * LINHAS_PASSO));
         }
         defineCor(Label1[i], Qt::black);
-        digitadas->registra(Label2[i]);
     }
-    digitadas->raise();
+    for (int i = 1; i <= 4; ++i)
+        digitadas->registraModelo(Label1[i]);
+    for (int i = 1; i <= 4; ++i)
+        digitadas->registra(Label2[i]);
     m_digitadas = digitadas;
     lbP = novoRotulo(Picture1, QStringLiteral("lbP"));
     lbP->setFont(fl);
