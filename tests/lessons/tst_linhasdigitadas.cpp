@@ -123,11 +123,12 @@ void TstLinhasDigitadas::digitando()
     QCOMPARE(tela(&w), comoRotulos(texto, texto, f, vermelho));
     l->clear();
     l->resize(0, LUGAR.height());
-    modelo->setText(texto.left(4));
+    const QString outro = QStringLiteral("Kyoto wx");
+    modelo->setText(outro);
     modelo->resize(modelo->fontMetrics().horizontalAdvance(modelo->text()), LUGAR.height());
     linhas->sincroniza();
     QCoreApplication::processEvents();
-    QCOMPARE(tela(&w), comoRotulos(texto.left(4), QString(), f, vermelho));
+    QCOMPARE(tela(&w), comoRotulos(outro, QString(), f, vermelho));
 }
 
 QTEST_MAIN(TstLinhasDigitadas)
