@@ -176,10 +176,15 @@ void desenhaFundo(QPainter &p, QSize s, const QRegion &area)
     g.setColorAt(0, QColor(0x2C, 0x3E, 0x5E));
     g.setColorAt(1, QColor(0x12, 0x1A, 0x2A));
     p.fillRect(QRect(QPoint(0, 0), s), g);
-    // frame
-    p.setPen(QPen(QColor(0x8A, 0xA0, 0xC0), Tw(45)));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(Tw(22), Tw(22), s.width() - Tw(45), s.height() - Tw(45)));
+    // frame: a thin band along the edges, which a repaint inside leaves out (stroking the
+    // whole outline costs more than the rest of a key's background)
+    const QRectF moldura(Tw(22), Tw(22), s.width() - Tw(45), s.height() - Tw(45));
+    const int dentro = Tw(45) + 2;
+    if (!(area - QRegion(moldura.toAlignedRect().adjusted(dentro, dentro, -dentro, -dentro))).isEmpty()) {
+        p.setPen(QPen(QColor(0x8A, 0xA0, 0xC0), Tw(45)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(moldura);
+    }
     // title
     QFont ft(QStringLiteral("Arial"));
     ft.setPixelSize(qMax(8, Tw(260)));
