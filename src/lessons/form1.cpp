@@ -6,7 +6,9 @@
 #include "frmrepetir.h"
 #include "frmrepetir2.h"
 #include "licaolinha.h"
+#include "linhasdigitadas.h"
 #include "maos.h"
+#include "quadro.h"
 #include "tecladodesenhado.h"
 
 #include "shell/ajuda.h"
@@ -110,14 +112,21 @@ class PainelLicao : public QWidget {
 public:
     explicit PainelLicao(QWidget *pai) : QWidget(pai) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-protected:
-    void paintEvent(QPaintEvent *ev) override
+    // The panel's picture as painted (the rows are drawn on copies of it).
+    QImage figura()
     {
         if (m_cache.size() != size())
             m_cache = figuraNaEscala(this, desenha);
+        return m_cache;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *ev) override
+    {
+        const QImage img = figura();
         QPainter p(this);
         p.setClipRegion(ev->region());
-        p.drawImage(0, 0, m_cache);
+        copiaNaArea(p, img, ev->region());
     }
 
 private:
@@ -167,10 +176,15 @@ void desenhaFundo(QPainter &p, QSize s, const QRegion &area)
     g.setColorAt(0, QColor(0x2C, 0x3E, 0x5E));
     g.setColorAt(1, QColor(0x12, 0x1A, 0x2A));
     p.fillRect(QRect(QPoint(0, 0), s), g);
-    // frame
-    p.setPen(QPen(QColor(0x8A, 0xA0, 0xC0), Tw(45)));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(Tw(22), Tw(22), s.width() - Tw(45), s.height() - Tw(45)));
+    // frame: a thin band along the edges, which a repaint inside leaves out (stroking the
+    // whole outline costs more than the rest of a key's background)
+    const QRectF moldura(Tw(22), Tw(22), s.width() - Tw(45), s.height() - Tw(45));
+    const int dentro = Tw(45) + 2;
+    if (!(area - QRegion(moldura.toAlignedRect().adjusted(dentro, dentro, -dentro, -dentro))).isEmpty()) {
+        p.setPen(QPen(QColor(0x8A, 0xA0, 0xC0), Tw(45)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(moldura);
+    }
     // title
     QFont ft(QStringLiteral("Arial"));
     ft.setPixelSize(qMax(8, Tw(260)));
@@ -361,21 +375,30 @@ void Form1::montaJanela()
 
 void Form1::montaPicture1()
 {
-    Picture1 = new PainelLicao(this);
+    auto *painel = new PainelLicao(this);
+    Picture1 = painel;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->resize(Tw(PAINEL_L), Tw(PAINEL_A));
 
     QFont fl(QStringLiteral("Arial"));
     fl.setPointSize(16);
+    // The rows paint over the panel and under the cursor.
+    auto *digitadas = new LinhasDigitadas(Picture1);
+    digitadas->fundo = [painel] { return painel->figura(); };
     for (int i = 1; i <= 4; ++i) {
-        Label1[i] = novoRotulo(Picture1, QStringLiteral("Label1_%1").arg(i));
-        Label2[i] = novoRotulo(Picture1, QStringLiteral("Label2_%1").arg(i));
+        Label1[i] = novoRotulo(digitadas->suporte(), QStringLiteral("Label1_%1").arg(i));
+        Label2[i] = novoRotulo(digitadas->suporte(), QStringLiteral("Label2_%1").arg(i));
         for (QLabel *l : {Label1[i], Label2[i]}) {
             l->setFont(fl);
             l->move(Tw(600), Tw(LINHAS_TOPO + (i - 1) * LINHAS_PASSO));
         }
         defineCor(Label1[i], Qt::black);
     }
+    for (int i = 1; i <= 4; ++i)
+        digitadas->registraModelo(Label1[i]);
+    for (int i = 1; i <= 4; ++i)
+        digitadas->registra(Label2[i]);
+    m_digitadas = digitadas;
     lbP = novoRotulo(Picture1, QStringLiteral("lbP"));
     lbP->setFont(fl);
     lbP->setText(QStringLiteral("_"));
@@ -446,6 +469,7 @@ void Form1::Form_Load()
 
     if (g.DpiAlterado) {
         AjustarDpi(this);
+        m_digitadas->sincroniza();
         envolveDica(Picture6, Label4);   // its text was sized anew
         Picture1->update();
     }
@@ -600,6 +624,7 @@ void Form1::mostraLicao()
     defineCor(lbAproveitamento, m_licao->corAproveitamento);
     defineTexto(lbfase, QString::number(m_licao->faseLicao));
     defineTexto(LbLicao, QString::number(g.AulaCorrente));
+    m_digitadas->sincroniza();
     posicionaCursor();
     mostraDica();
 }
@@ -844,5 +869,5 @@ void Form1::paintEvent(QPaintEvent *ev)
     }
     if (m_fundo.size() != size())
         m_fundo = figuraNaEscala(this, figuraFundo);
-    p.drawImage(0, 0, m_fundo);
+    copiaNaArea(p, m_fundo, ev->region());
 }

@@ -22,6 +22,7 @@ class QShowEvent;
 class TecladoDesenhado;
 class Maos;
 class LicaoLinha;
+class LinhasDigitadas;
 enum class Seguinte;
 
 // Window that follows a lesson that did not open a new phase.
@@ -150,6 +151,7 @@ private:
     void julgaFila();
 
     std::unique_ptr<LicaoLinha> m_licao;
+    LinhasDigitadas *m_digitadas = nullptr;   // paints the typed rows Label2
     QImage m_fundo;                  // background picture, kept only when adapted to another DPI
     CompoeTeclas m_compoe;           // dead keys, composed the Windows way
     QList<int> m_fila;

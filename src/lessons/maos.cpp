@@ -32,29 +32,26 @@ int dedoEsquerdo(int n) { return n <= 5 ? n : 11 - n; }
 // Marker size, in twips.
 constexpr int MARCADOR_TW = 240;
 
-class Marcador : public QWidget {
-public:
-    Marcador(const QString &nome, QWidget *pai) : QWidget(pai)
-    {
-        setObjectName(nome);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
+void desenhaMarcador(QPainter &p, const QSize &s)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(QPointF(0, 0), QSizeF(s)).adjusted(1.5, 1.5, -1.5, -1.5);
+    QRadialGradient g(r.center(), r.width() / 2);
+    g.setColorAt(0, QColor(0xFF, 0xE0, 0x40));
+    g.setColorAt(1, QColor(0xF0, 0x60, 0x10));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x80, 0x20, 0x00), 1.5));
+    p.drawEllipse(r);
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        QRadialGradient g(r.center(), r.width() / 2);
-        g.setColorAt(0, QColor(0xFF, 0xE0, 0x40));
-        g.setColorAt(1, QColor(0xF0, 0x60, 0x10));
-        p.setBrush(g);
-        p.setPen(QPen(QColor(0x80, 0x20, 0x00), 1.5));
-        p.drawEllipse(r);
-    }
-};
+QWidget *novoMarcador(const QString &nome, QWidget *pai)
+{
+    auto *m = new QWidget(pai);
+    m->setObjectName(nome);
+    m->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m->hide();
+    return m;
+}
 
 } // namespace
 
@@ -62,18 +59,29 @@ Maos::Maos(int deslocamento, QWidget *pai) : QWidget(pai), m_desloca(deslocament
 {
     setObjectName(QStringLiteral("Maos_%1").arg(deslocamento));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_suporte = new QWidget(this);
+    m_suporte->hide();
     for (int n = 1; n <= 10; ++n)
-        m_dedo[n] = new Marcador(QStringLiteral("ImgDedo_%1").arg(n + deslocamento), this);
+        m_dedo[n] = novoMarcador(QStringLiteral("ImgDedo_%1").arg(n + deslocamento), m_suporte);
     resize(Tw(LARGURA_TW), Tw(ALTURA_TW));
     posicionaMarcadores();
 }
 
 QWidget *Maos::ImgDedo(int n) const { return n >= 1 && n <= 10 ? m_dedo[n] : nullptr; }
 
+void Maos::marcaDedo(int n, bool mostra)
+{
+    QWidget *m = m_dedo[n];
+    if (m->isHidden() != mostra)
+        return;
+    m->setVisible(mostra);
+    update(m->geometry());
+}
+
 void Maos::mostraDedo(int n, bool mostra)
 {
-    if (QWidget *m = ImgDedo(n))
-        m->setVisible(mostra);
+    if (n >= 1 && n <= 10)
+        marcaDedo(n, mostra);
 }
 
 bool Maos::dedoVisivel(int n) const
@@ -85,7 +93,7 @@ bool Maos::dedoVisivel(int n) const
 void Maos::mostraSo(int n)
 {
     for (int i = 1; i <= 10; ++i)
-        m_dedo[i]->setVisible(i == n);
+        marcaDedo(i, i == n);
 }
 
 QPointF Maos::pontaDedo(int n, const QSizeF &s)
@@ -160,9 +168,24 @@ void Maos::desenhaMaos(QPainter &p, const QRectF &r)
 void Maos::paintEvent(QPaintEvent *ev)
 {
     pintaQuadro(this, m_quadro, ev, [this](QPainter &q) { desenhaMaos(q, QRectF(rect())); });
+    QPainter p(this);
+    for (int n = 1; n <= 10; ++n) {
+        const QWidget *m = m_dedo[n];
+        if (m->isHidden() || !ev->region().intersects(m->geometry()))
+            continue;
+        p.save();
+        p.setClipRegion(ev->region() & m->geometry());
+        p.translate(m->pos());
+        desenhaMarcador(p, m->size());
+        p.restore();
+    }
 }
 
-void Maos::resizeEvent(QResizeEvent *) { posicionaMarcadores(); }
+void Maos::resizeEvent(QResizeEvent *)
+{
+    m_suporte->resize(size());
+    posicionaMarcadores();
+}
 
 void Maos::posicionaMarcadores()
 {

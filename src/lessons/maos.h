@@ -37,7 +37,12 @@ protected:
 
 private:
     void posicionaMarcadores();
+    void marcaDedo(int n, bool mostra);
     int m_desloca;
+    // The markers live in a holder that is never shown, and the hands paint the ones
+    // marked shown: showing a child widget under the pointer asks the X server where
+    // the pointer is, a round trip on every keystroke that changes the finger.
+    QWidget *m_suporte = nullptr;
     // The hands drawn once per size: a finger marker shown or hidden on every key
     // repaints the hands under it.
     QImage m_quadro;

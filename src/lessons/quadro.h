@@ -4,7 +4,18 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
+
+// Copies `img` (drawn for the widget at its origin) only inside `area`, one rectangle at a
+// time: a single call with the whole picture blends all of it, on the thread pool when
+// it is large, however small the clip.
+inline void copiaNaArea(QPainter &p, const QImage &img, const QRegion &area)
+{
+    const qreal dpr = img.devicePixelRatio();
+    for (const QRect &r : area)
+        p.drawImage(QRectF(r), img, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+}
 
 // Paints `quadro` over the event's region of w; first draws it anew with desenha (a
 // painter in w's own coordinates, on a transparent picture) when w's size or pixel
@@ -23,5 +34,5 @@ void pintaQuadro(QWidget *w, QImage &quadro, const QPaintEvent *ev, Desenho dese
     }
     QPainter p(w);
     p.setClipRegion(ev->region());
-    p.drawImage(0, 0, quadro);
+    copiaNaArea(p, quadro, ev->region());
 }

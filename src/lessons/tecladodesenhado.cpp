@@ -8,11 +8,13 @@
 #include "shell/twips.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 
 using namespace teclado;
 
@@ -218,7 +220,11 @@ TecladoDesenhado::TecladoDesenhado(QWidget *pai) : QWidget(pai)
     aplicaDisposicao();
 }
 
-TecladoDesenhado::~TecladoDesenhado() = default;
+TecladoDesenhado::~TecladoDesenhado()
+{
+    // Gone in the middle of a yield: the window must not wait for a repaint forever.
+    soltaPintura();
+}
 
 void TecladoDesenhado::colocaTw(QWidget *w, const QRect &tw)
 {
@@ -320,12 +326,49 @@ void TecladoDesenhado::cede()
         return;
     QPointer<TecladoDesenhado> vivo(this);
     ++m_cedendo;
+    m_janelaCede = window();
+    m_nivelCede = QThread::currentThread()->loopLevel();
+    m_janelaCede->installEventFilter(this);
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
         if (!vivo)
             return;   // the window went away meanwhile
     }
     --m_cedendo;
+    if (m_janelaCede)
+        m_janelaCede->removeEventFilter(this);
+    soltaPintura();
+}
+
+bool TecladoDesenhado::eventFilter(QObject *alvo, QEvent *ev)
+{
+    if (alvo != m_janelaCede || m_cedendo == 0)
+        return false;
+    switch (ev->type()) {
+    case QEvent::UpdateRequest:
+        // Only the yield's own passes wait; a modal loop opened meanwhile paints.
+        if (QThread::currentThread()->loopLevel() == m_nivelCede) {
+            m_pinturaAdiada = true;
+            return true;
+        }
+        break;
+    case QEvent::WindowBlocked:
+        soltaPintura();   // a modal window opens on top: show what is already changed
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// The request held back was the repaint manager's only one: post it again.
+void TecladoDesenhado::soltaPintura()
+{
+    if (!m_pinturaAdiada)
+        return;
+    m_pinturaAdiada = false;
+    if (m_janelaCede)
+        QCoreApplication::postEvent(m_janelaCede, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 void TecladoDesenhado::registraMaos(Maos *m)

@@ -51,6 +51,11 @@ public:
     explicit TecladoDesenhado(QWidget *pai = nullptr);
     ~TecladoDesenhado() override;
 
+protected:
+    bool eventFilter(QObject *alvo, QEvent *ev) override;
+
+public:
+
     // Captions and places of the layout in G().TecladoAbnt2 / TecladoPortugal; may run
     // again at any time with another layout.
     void CarregaTeclado();
@@ -127,4 +132,10 @@ private:
     teclado::Marcas m_marcas;
     QList<QPointer<Maos>> m_maos;
     int m_cedendo = 0;
+    // The window's repaint waits for the end of a yield: a keystroke then paints and
+    // flushes once, whatever it moved before, during and after the yield.
+    QPointer<QWidget> m_janelaCede;
+    int m_nivelCede = 0;
+    bool m_pinturaAdiada = false;
+    void soltaPintura();
 };

@@ -85,6 +85,7 @@ private slots:
     void desceSobeNumerico();
     void sinalizaDesenhado();
     void reentrada();
+    void pinturaAposCeder();
     void maos();
 };
 
@@ -737,6 +738,69 @@ void TstTeclado::reentrada()
     QMetaObject::invokeMethod(qApp, [t] { delete t; }, Qt::QueuedConnection);
     t->Sinaliza(QStringLiteral("d"));
     QVERIFY(!vivo);
+}
+
+namespace {
+// Counts the paint events a widget receives.
+struct ContaPinturas : QObject {
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *ev) override
+    {
+        if (ev->type() == QEvent::Paint)
+            ++n;
+        return false;
+    }
+};
+
+// Deletes a widget when its event arrives.
+struct ApagaDepois : QObject {
+    QWidget *alvo;
+    explicit ApagaDepois(QWidget *w) : alvo(w) {}
+    bool event(QEvent *ev) override
+    {
+        if (ev->type() != QEvent::User)
+            return QObject::event(ev);
+        delete alvo;
+        return true;
+    }
+};
+}
+
+void TstTeclado::pinturaAposCeder()
+{
+    AmbienteTeste env;
+    poeLayout(Layout::Abnt2);
+    QWidget janela;
+    auto *t = new TecladoDesenhado(&janela);
+    auto *outro = new QWidget(&janela);
+    outro->setGeometry(0, 0, 10, 10);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QWidget *tecla = t->Image1(30);
+    ContaPinturas naTecla, noOutro;
+    tecla->installEventFilter(&naTecla);
+    outro->installEventFilter(&noOutro);
+
+    // the press is painted after its yields, not during them, and every later change
+    // still reaches the screen
+    t->Desce(30);
+    QCOMPARE(naTecla.n, 0);
+    QTRY_VERIFY(naTecla.n > 0);
+    naTecla.n = 0;
+    t->sobe(30);
+    QCOMPARE(naTecla.n, 0);
+    QTRY_VERIFY(naTecla.n > 0);
+    outro->move(3, 3);
+    QTRY_VERIFY(noOutro.n > 0);
+
+    // a keyboard deleted during its yield after its press was held back (the deletion
+    // comes after the window's repaint request) leaves the window painting
+    ApagaDepois apaga(t);
+    QCoreApplication::postEvent(&apaga, new QEvent(QEvent::User), Qt::LowEventPriority - 1);
+    t->Desce(31);
+    noOutro.n = 0;
+    outro->move(5, 5);   // a move asks for no repaint of its own while one is pending
+    QTRY_VERIFY(noOutro.n > 0);
 }
 
 // ---- hands ---------------------------------------------------------------------------------
