@@ -117,6 +117,20 @@ void ImagemTecla::setForma(Forma f)
 
 void ImagemTecla::paintEvent(QPaintEvent *ev)
 {
+    // The picture depends on the shape and the size only (the caption is a label of its
+    // own): keys that look alike share one picture, kept by their keyboard.
+    const qreal dpr = devicePixelRatioF();
+    QHash<quint64, QImage> *comuns = nullptr;
+    quint64 chave = 0;
+    if (m_quadro.size() != size() * dpr || m_quadro.devicePixelRatio() != dpr) {
+        for (QObject *o = parent(); o && !comuns; o = o->parent())
+            if (auto *t = qobject_cast<TecladoDesenhado *>(o))
+                comuns = &t->quadrosDeTecla();
+        chave = (quint64(uint(m_forma) & 0xFF) << 56) | (quint64(width() & 0xFFFF) << 40)
+            | (quint64(height() & 0xFFFF) << 24) | quint64(qRound(dpr * 1000) & 0xFFFFFF);
+        if (comuns)
+            m_quadro = comuns->value(chave);
+    }
     pintaQuadro(this, m_quadro, ev, [this](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath contorno = contornoTecla(m_forma, size());
@@ -127,6 +141,8 @@ void ImagemTecla::paintEvent(QPaintEvent *ev)
         p.setPen(QPen(QColor(0x70, 0x74, 0x7A), 1));
         p.drawPath(contorno);
     });
+    if (comuns)
+        comuns->insert(chave, m_quadro);
 }
 
 // ---- highlight frame ---------------------------------------------------------------------

@@ -108,6 +108,8 @@ public:
     // The model state: keyboard layout as applied and the highlights' state.
     const teclado::Disposicao &disposicao() const { return m_disp; }
     const teclado::Marcas &marcas() const { return m_marcas; }
+    // The key pictures by shape, size and pixel ratio: keys that look alike share one.
+    QHash<quint64, QImage> &quadrosDeTecla() { return m_quadrosTecla; }
 
 private:
     void colocaTw(QWidget *w, const QRect &tw);
@@ -121,6 +123,7 @@ private:
     ImagemTecla *m_img[teclado::NUM_TECLAS + 1] = {};
     QLabel *m_lbt[teclado::NUM_TECLAS + 1] = {};
     QHash<int, ImagemTecla *> m_imgN;
+    QHash<quint64, QImage> m_quadrosTecla;
     QHash<int, QLabel *> m_lbtN;
     QHash<const QWidget *, QRect> m_tw;
     bool m_teclaBaixa[teclado::NUM_TECLA_BAIXA] = {};
