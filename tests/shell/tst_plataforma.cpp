@@ -345,6 +345,16 @@ void TstPlataforma::cursorDescansa()
     QCOMPARE(QApplication::cursorFlashTime(), 200);
     QTRY_VERIFY(caixa.pinturas >= 3);
     QCOMPARE(caixa.text(), QStringLiteral("ab"));
+
+    // With the keyboard elsewhere no caret blinks, and the boxes are left alone.
+    QWidget outra;
+    outra.setFocusPolicy(Qt::StrongFocus);
+    outra.show();
+    outra.activateWindow();
+    outra.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&outra));
+    QTest::qWait(900);
+    QCOMPARE(QApplication::cursorFlashTime(), 200);
     DescansaCursorDasCaixas(24 * 3600 * 1000);
 }
 

@@ -122,6 +122,10 @@ private:
             m_timer.start(int(falta));
             return;
         }
+        // Only a text box with the keyboard blinks; elsewhere nothing changes (a change of
+        // the flash time repaints every box's caret).
+        if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            return;
         m_piscar = QApplication::cursorFlashTime();
         if (m_piscar > 0) {
             m_repousando = true;
