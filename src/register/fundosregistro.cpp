@@ -563,12 +563,11 @@ bool JanelaDesenhada::event(QEvent *ev)
     // window is among those, it paints the window whole first, and the request would draw
     // the same picture a second time. Requests made after that paint come later and stay.
     if (ev->type() == QEvent::Show) {
-        m_aoMostrar = AoMostrar::Esperando;
+        m_pedidoDoShow = true;
         m_pintadaInteira = false;
-    } else if (ev->type() == QEvent::UpdateLater && m_aoMostrar != AoMostrar::Nada) {
-        const bool jaPintada = m_aoMostrar == AoMostrar::PintadaInteira;
-        m_aoMostrar = AoMostrar::Nada;
-        if (jaPintada)
+    } else if (ev->type() == QEvent::UpdateLater && m_pedidoDoShow) {
+        m_pedidoDoShow = false;
+        if (m_pintadaInteira)
             return true;
     }
     return QDialog::event(ev);
@@ -592,11 +591,8 @@ void JanelaDesenhada::paintEvent(QPaintEvent *ev)
     // Drawn at each paint, within the region to repaint: keeping the whole picture would
     // hold a window-sized image for as long as the window is open. Only the small piece
     // under a text box is kept, for the caret's blinks.
-    if (ev->region().contains(rect())) {
+    if (ev->region().contains(rect()))
         m_pintadaInteira = true;
-        if (m_aoMostrar == AoMostrar::Esperando)
-            m_aoMostrar = AoMostrar::PintadaInteira;
-    }
     QPainter p(this);
     const QRect alvo = ev->region().boundingRect();
     for (QObject *o : children()) {

@@ -172,9 +172,9 @@ private:
     const QImage &fundoSob(const QRect &onde);
 
     Desenho m_desenho;
-    // Between the window's showing and the toolkit's deferred request to paint all of it:
-    // whether a paint of the whole window came first.
-    enum class AoMostrar { Nada, Esperando, PintadaInteira } m_aoMostrar = AoMostrar::Nada;
+    // Whether the toolkit's deferred request to paint all of the window, queued when it
+    // was shown, is still to come; whether a paint has covered the whole window since.
+    bool m_pedidoDoShow = false;
     bool m_pintadaInteira = false;
     // The picture under the text box that repainted last: its caret blinks twice a
     // second, and a blink should not draw the whole window's picture again.
