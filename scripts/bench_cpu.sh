@@ -7,7 +7,11 @@
 #   - per second while the lesson window sits idle after typing;
 #   - per keystroke while typing lesson 1 at a steady rate, the lesson window's idle rate
 #     over the same time subtracted.
-# The time is the whole process's (every thread), from /proc/PID/task/*/schedstat.
+# The time is the whole process's (every thread), from /proc/PID/task/*/schedstat; for
+# the keystrokes also the main thread's share and how often the threads were put on a
+# processor (wakes), which weigh heavily on virtual machines.
+# Then the toolkit's own floor on this machine (build/bench/bench_piso): a bare window
+# woken by a timer once a second, and the same repainting a small box each time.
 #   bash scripts/bench_cpu.sh [program folder]    (default build/programa)
 # RUNS (default 5) runs; medians are printed. The display is the first free of
 # VORTIPLEX_BENCH_DISPLAYS (default 131 to 139).
@@ -54,6 +58,19 @@ cpu_ns() {
   echo "$s"
 }
 
+# The same for the main thread alone.
+cpu_principal() { local a _b _c; read -r a _b _c < /proc/"$pid"/task/"$pid"/schedstat; echo "$a"; }
+
+# How many times the program's threads were put on a processor.
+vezes() {
+  local s=0 _a _b c t
+  for t in /proc/"$pid"/task/*/schedstat; do
+    read -r _a _b c < "$t" 2>/dev/null || continue
+    s=$((s + c))
+  done
+  echo "$s"
+}
+
 # The program's window on top (the newest one shown), with its width.
 topo() {
   local w
@@ -84,7 +101,7 @@ teclas=()
 for _ in 1 2 3; do teclas+=($linha Return); done
 teclas+=($linha)
 
-inicio=(); repouso=(); licao=(); tecla=()
+inicio=(); repouso=(); licao=(); tecla=(); principal=(); acordou=()
 for r in $(seq "$RUNS"); do
   dir=$(mktemp -d)
   mkdir -p "$dir/programa"
@@ -111,16 +128,19 @@ for r in $(seq "$RUNS"); do
   sleep 1
 
   # (c) The keys at a steady rate; (b) then the window left alone.
-  t0=$(date +%s%N); a=$(cpu_ns)
+  t0=$(date +%s%N); a=$(cpu_ns); ap=$(cpu_principal); av=$(vezes)
   xdotool key --delay "$KEY_DELAY_MS" "${teclas[@]}"
-  b=$(cpu_ns); t1=$(date +%s%N)
+  b=$(cpu_ns); bp=$(cpu_principal); bv=$(vezes); t1=$(date +%s%N)
+  principal+=("$(( (bp - ap) * 100 / (b - a) ))")
+  acordou+=("$(( (bv - av) * 100 / ${#teclas[@]} ))")
   sleep 1
   c=$(cpu_ns); sleep "$IDLE_S"; d=$(cpu_ns)
   ocioso=$(( (d - c) / IDLE_S ))
   licao+=("$ocioso")
   tecla+=("$(( ((b - a) - ocioso * (t1 - t0) / 1000000000) / ${#teclas[@]} ))")
-  printf 'run %d: idle start screen %d us/s (then %d us/s), idle lesson window %d us/s, per key %d us\n' \
-    "$r" "$(( inicio[-1] / 1000 ))" "$(( repouso[-1] / 1000 ))" "$(( ocioso / 1000 ))" "$(( tecla[-1] / 1000 ))" >&2
+  printf 'run %d: idle start screen %d us/s (then %d us/s), idle lesson window %d us/s, per key %d us (main thread %d%%, %d.%02d wakes)\n' \
+    "$r" "$(( inicio[-1] / 1000 ))" "$(( repouso[-1] / 1000 ))" "$(( ocioso / 1000 ))" "$(( tecla[-1] / 1000 ))" \
+    "${principal[-1]}" "$(( acordou[-1] / 100 ))" "$(( acordou[-1] % 100 ))" >&2
 
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
   rm -rf "$dir"; dir=
@@ -131,3 +151,27 @@ echo "processor time per second, start screen idle: median $(printf '%s\n' "${in
 echo "processor time per second, start screen idle, the next $IDLE_S s (caret resting): median $(printf '%s\n' "${repouso[@]}" | ms) ms over $RUNS runs"
 echo "processor time per second, lesson window idle after typing: median $(printf '%s\n' "${licao[@]}" | ms) ms over $RUNS runs"
 echo "processor time per keystroke, lesson 1 at one key every $KEY_DELAY_MS ms, idle subtracted: median $(printf '%s\n' "${tecla[@]}" | ms) ms over $RUNS runs"
+echo "while typing: main thread's share of the time, median $(printf '%s\n' "${principal[@]}" | median)%; threads woken per keystroke, median $(printf '%s\n' "${acordou[@]}" | median | awk '{printf "%.2f", $1 / 100}')"
+
+# The toolkit's floor: the same display, the same interval.
+PISO=${BENCH_PISO:-build/bench/bench_piso}
+if [ -x "$PISO" ]; then
+  for modo in relogio pintura; do
+    piso=()
+    for _ in $(seq "$RUNS"); do
+      env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$PISO" "$modo" >/dev/null 2>&1 &
+      pid=$!
+      sleep 2
+      a=$(cpu_ns); sleep "$IDLE_S"; b=$(cpu_ns)
+      piso+=("$(( (b - a) / IDLE_S ))")
+      kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+    done
+    case $modo in
+      relogio) o="a bare window woken once a second";;
+      pintura) o="a bare window repainting a 120 x 40 box once a second";;
+    esac
+    echo "toolkit floor, $o: median $(printf '%s\n' "${piso[@]}" | ms) ms/s over $RUNS runs"
+  done
+else
+  echo "(no $PISO: the toolkit's floor is not measured)"
+fi
