@@ -48,28 +48,21 @@ trap limpa EXIT
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 setxkbmap br abnt2
 
-# Nanoseconds of processor time the program has used, all its threads.
-cpu_ns() {
-  local s=0 a _b _c t
+# A field of /proc/PID/task/*/schedstat summed over the program's threads: 1, the
+# nanoseconds of processor time; 3, how many times a thread was put on a processor.
+schedstat() {
+  local s=0 t campos
   for t in /proc/"$pid"/task/*/schedstat; do
-    read -r a _b _c < "$t" 2>/dev/null || continue
-    s=$((s + a))
+    read -r -a campos < "$t" 2>/dev/null || continue
+    s=$((s + campos[$1 - 1]))
   done
   echo "$s"
 }
+cpu_ns() { schedstat 1; }
+vezes() { schedstat 3; }
 
-# The same for the main thread alone.
+# The processor time of the main thread alone.
 cpu_principal() { local a _b _c; read -r a _b _c < /proc/"$pid"/task/"$pid"/schedstat; echo "$a"; }
-
-# How many times the program's threads were put on a processor.
-vezes() {
-  local s=0 _a _b c t
-  for t in /proc/"$pid"/task/*/schedstat; do
-    read -r _a _b c < "$t" 2>/dev/null || continue
-    s=$((s + c))
-  done
-  echo "$s"
-}
 
 # The program's window on top (the newest one shown), with its width.
 topo() {
