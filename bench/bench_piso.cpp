@@ -2,8 +2,12 @@
 // scripts/bench_cpu.sh: an 800 x 600 window that, once a second,
 //   bench_piso relogio   only wakes (a timer, nothing drawn);
 //   bench_piso pintura   also repaints a 120 x 40 box with a new number in it,
-// as the lesson window's speed does. The script reads the processor time from /proc.
+// as the lesson window's speed does;
+//   bench_piso teclas    repaints a 40 x 40 box at every key press and release (the
+// key drawn down, then up), and the number box at every press, as a keystroke does.
+// The script reads the processor time from /proc.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -15,12 +19,13 @@ class Caixa : public QWidget {
 public:
     using QWidget::QWidget;
     int n = 0;
+    bool baixa = false;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0xFB, 0xFB, 0xF4));
+        p.fillRect(rect(), baixa ? QColor(0xC0, 0xC0, 0xC0) : QColor(0xFB, 0xFB, 0xF4));
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(22);
         f.setBold(true);
@@ -28,20 +33,43 @@ protected:
         p.drawText(rect(), Qt::AlignCenter, QString::number(n));
     }
 };
+
+class Janela : public QWidget {
+public:
+    Caixa *numero = new Caixa(this);
+    Caixa *tecla = new Caixa(this);
+
+protected:
+    void keyPressEvent(QKeyEvent *) override
+    {
+        ++numero->n;
+        numero->update();
+        tecla->baixa = true;
+        tecla->update();
+    }
+    void keyReleaseEvent(QKeyEvent *) override
+    {
+        tecla->baixa = false;
+        tecla->update();
+    }
+};
 }
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const bool pinta = argc > 1 && qstrcmp(argv[1], "pintura") == 0;
-    if (argc < 2 || (!pinta && qstrcmp(argv[1], "relogio") != 0)) {
-        std::fprintf(stderr, "usage: bench_piso relogio|pintura\n");
+    const QByteArray modo = argc > 1 ? argv[1] : "";
+    const bool pinta = modo == "pintura";
+    if (modo != "relogio" && modo != "pintura" && modo != "teclas") {
+        std::fprintf(stderr, "usage: bench_piso relogio|pintura|teclas\n");
         return 2;
     }
-    QWidget janela;
+    Janela janela;
     janela.resize(800, 600);
-    auto *caixa = new Caixa(&janela);
+    janela.setFocusPolicy(Qt::StrongFocus);
+    Caixa *caixa = janela.numero;
     caixa->setGeometry(300, 100, 120, 40);
+    janela.tecla->setGeometry(300, 400, 40, 40);
     QTimer relogio;
     relogio.setInterval(1000);
     QObject::connect(&relogio, &QTimer::timeout, [&] {
@@ -50,7 +78,8 @@ int main(int argc, char **argv)
             caixa->update();
         }
     });
-    relogio.start();
+    if (modo != "teclas")
+        relogio.start();
     janela.show();
     return app.exec();
 }

@@ -146,24 +146,34 @@ echo "processor time per second, lesson window idle after typing: median $(print
 echo "processor time per keystroke, lesson 1 at one key every $KEY_DELAY_MS ms, idle subtracted: median $(printf '%s\n' "${tecla[@]}" | ms) ms over $RUNS runs"
 echo "while typing: main thread's share of the time, median $(printf '%s\n' "${principal[@]}" | median)%; threads woken per keystroke, median $(printf '%s\n' "${acordou[@]}" | median | awk '{printf "%.2f", $1 / 100}')"
 
-# The toolkit's floor: the same display, the same interval.
+# The toolkit's floor: the same display, the same interval, the same keys.
 PISO=${BENCH_PISO:-build/bench/bench_piso}
 if [ -x "$PISO" ]; then
-  for modo in relogio pintura; do
+  for modo in relogio pintura teclas; do
     piso=()
     for _ in $(seq "$RUNS"); do
-      env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$PISO" "$modo" >/dev/null 2>&1 &
+      env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb QT_IM_MODULE=none "$PISO" "$modo" >/dev/null 2>&1 &
       pid=$!
-      sleep 2
-      a=$(cpu_ns); sleep "$IDLE_S"; b=$(cpu_ns)
-      piso+=("$(( (b - a) / IDLE_S ))")
+      if [ "$modo" = teclas ]; then
+        espera_janela 0 >/dev/null
+        sleep 1
+        t0=$(date +%s%N); a=$(cpu_ns)
+        xdotool key --delay "$KEY_DELAY_MS" "${teclas[@]}"
+        b=$(cpu_ns); t1=$(date +%s%N)
+        piso+=("$(( (b - a) / ${#teclas[@]} ))")
+      else
+        sleep 2
+        a=$(cpu_ns); sleep "$IDLE_S"; b=$(cpu_ns)
+        piso+=("$(( (b - a) / IDLE_S ))")
+      fi
       kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
     done
     case $modo in
-      relogio) o="a bare window woken once a second";;
-      pintura) o="a bare window repainting a 120 x 40 box once a second";;
+      relogio) o="a bare window woken once a second, per second";;
+      pintura) o="a bare window repainting a 120 x 40 box once a second, per second";;
+      teclas) o="a bare window repainting a 40 x 40 box at each key press and release and a 120 x 40 box at each press, per keystroke";;
     esac
-    echo "toolkit floor, $o: median $(printf '%s\n' "${piso[@]}" | ms) ms/s over $RUNS runs"
+    echo "toolkit floor, $o: median $(printf '%s\n' "${piso[@]}" | ms) ms over $RUNS runs"
   done
 else
   echo "(no $PISO: the toolkit's floor is not measured)"
