@@ -1,11 +1,12 @@
-// The toolkit's own floor on this machine, for reading the idle figures of
-// scripts/bench_cpu.sh: an 800 x 600 window that, once a second,
+// The toolkit's own floor on this machine, for reading the figures of scripts/bench_cpu.sh
+// and scripts/bench_memoria.sh: an 800 x 600 window that, once a second,
 //   bench_piso relogio   only wakes (a timer, nothing drawn);
 //   bench_piso pintura   also repaints a 120 x 40 box with a new number in it,
 // as the lesson window's speed does;
 //   bench_piso teclas    repaints a 40 x 40 box at every key press and release (the
-// key drawn down, then up), and the number box at every press, as a keystroke does.
-// The script reads the processor time from /proc.
+// key drawn down, then up), and the number box at every press, as a keystroke does;
+//   bench_piso inicio    ends once the window is first painted (start time).
+// The scripts read the processor time and the resident memory from /proc.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -38,8 +39,14 @@ class Janela : public QWidget {
 public:
     Caixa *numero = new Caixa(this);
     Caixa *tecla = new Caixa(this);
+    bool terminaAoPintar = false;
 
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (terminaAoPintar)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
     void keyPressEvent(QKeyEvent *) override
     {
         ++numero->n;
@@ -60,11 +67,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QByteArray modo = argc > 1 ? argv[1] : "";
     const bool pinta = modo == "pintura";
-    if (modo != "relogio" && modo != "pintura" && modo != "teclas") {
-        std::fprintf(stderr, "usage: bench_piso relogio|pintura|teclas\n");
+    if (modo != "relogio" && modo != "pintura" && modo != "teclas" && modo != "inicio") {
+        std::fprintf(stderr, "usage: bench_piso relogio|pintura|teclas|inicio\n");
         return 2;
     }
     Janela janela;
+    janela.terminaAoPintar = modo == "inicio";
     janela.resize(800, 600);
     janela.setFocusPolicy(Qt::StrongFocus);
     Caixa *caixa = janela.numero;
@@ -78,7 +86,7 @@ int main(int argc, char **argv)
             caixa->update();
         }
     });
-    if (modo != "teclas")
+    if (modo == "relogio" || modo == "pintura")
         relogio.start();
     janela.show();
     return app.exec();

@@ -160,3 +160,30 @@ for _ in $(seq "$RUNS"); do
 done
 printf '%s\n' "${tempos[@]}" | median |
   awk -v n="$RUNS" '{printf "start to start screen painted, empty program folder: median %.1f ms over %d runs\n", $1 / 10, n}'
+
+# The toolkit's floor (build/bench/bench_piso, without an input method, as the program
+# runs): a bare 800 x 600 window, its resident memory 3 s after start and its start to
+# first paint.
+PISO=${BENCH_PISO:-build/bench/bench_piso}
+if [ -x "$PISO" ]; then
+  piso=()
+  for _ in $(seq "$RUNS_MEM"); do
+    env -i PATH="$PATH" HOME="$TMP" DISPLAY="$DISP" QT_IM_MODULE=none "$PISO" relogio >/dev/null 2>&1 &
+    PPID_=$!
+    sleep 3
+    piso+=("$(rss)")
+    para
+  done
+  echo "toolkit floor, a bare window 3 s after start: median $(printf '%s\n' "${piso[@]}" | median) MiB over $RUNS_MEM runs (${piso[*]})"
+  tempos=()
+  for _ in $(seq "$RUNS"); do
+    t0=$(date +%s%N)
+    env -i PATH="$PATH" HOME="$TMP" DISPLAY="$DISP" QT_IM_MODULE=none "$PISO" inicio >/dev/null 2>&1 || true
+    t1=$(date +%s%N)
+    tempos+=($(( (t1 - t0) / 100000 )))
+  done
+  printf '%s\n' "${tempos[@]}" | median |
+    awk -v n="$RUNS" '{printf "toolkit floor, a bare window from start to first paint: median %.1f ms over %d runs\n", $1 / 10, n}'
+else
+  echo "(no $PISO: the toolkit's floor is not measured)"
+fi
