@@ -56,12 +56,38 @@ preparo() {
   echo "$dir"
 }
 
-# Starts the program of a prepared folder in the background (PPID_), with a clean
-# environment: only the display, the home and the path.
-inicia() {
-  local dir=$1
-  env -i PATH="$PATH" HOME="$dir/home" DISPLAY="$DISP" "$dir/programa/vortiplex" >/dev/null 2>&1 &
+# LIMPO: the start of a command line with a clean environment, only the path, the
+# display and the home $1 (an external command, so that a background start's PID is the
+# program's own).
+limpo() { LIMPO=(env -i PATH="$PATH" HOME="$1" DISPLAY="$DISP"); }
+
+# Starts a command in the background (PPID_).
+inicia_cmd() {
+  "$@" >/dev/null 2>&1 &
   PPID_=$!
+}
+
+# Starts the program of a prepared folder in the background (PPID_).
+inicia() {
+  limpo "$1/home"
+  inicia_cmd "${LIMPO[@]}" "$1/programa/vortiplex"
+}
+
+# The resident memory of a command 3 s after its start; it is then ended.
+rss_aos_3s() {
+  inicia_cmd "$@"
+  sleep 3
+  rss
+  para
+}
+
+# Tenths of milliseconds from a command's start to its end.
+duracao() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || true
+  t1=$(date +%s%N)
+  echo $(( (t1 - t0) / 100000 ))
 }
 
 para() {
@@ -120,10 +146,8 @@ done
 inicio=()
 for _ in $(seq "$RUNS_MEM"); do
   dir=$(preparo)
-  inicia "$dir"
-  sleep 3
-  inicio+=("$(rss)")
-  para
+  limpo "$dir/home"
+  inicio+=("$(rss_aos_3s "${LIMPO[@]}" "$dir/programa/vortiplex")")
 done
 echo "resident memory 3 s after start, start screen shown: median $(printf '%s\n' "${inicio[@]}" | median) MiB over $RUNS_MEM runs (${inicio[*]})"
 
@@ -152,11 +176,8 @@ echo "resident memory with the lesson window open after typing lesson 1: median 
 tempos=()
 for _ in $(seq "$RUNS"); do
   dir=$(preparo vazio)
-  t0=$(date +%s%N)
-  env -i PATH="$PATH" HOME="$dir/home" DISPLAY="$DISP" VORTIPLEX_MEDIR_TELA_INICIAL=pintura \
-    "$dir/programa/vortiplex" >/dev/null 2>&1 || true
-  t1=$(date +%s%N)
-  tempos+=($(( (t1 - t0) / 100000 )))
+  limpo "$dir/home"
+  tempos+=("$(duracao "${LIMPO[@]}" VORTIPLEX_MEDIR_TELA_INICIAL=pintura "$dir/programa/vortiplex")")
 done
 printf '%s\n' "${tempos[@]}" | median |
   awk -v n="$RUNS" '{printf "start to start screen painted, empty program folder: median %.1f ms over %d runs\n", $1 / 10, n}'
@@ -166,21 +187,15 @@ printf '%s\n' "${tempos[@]}" | median |
 # first paint.
 PISO=${BENCH_PISO:-build/bench/bench_piso}
 if [ -x "$PISO" ]; then
+  limpo "$TMP"
   piso=()
   for _ in $(seq "$RUNS_MEM"); do
-    env -i PATH="$PATH" HOME="$TMP" DISPLAY="$DISP" QT_IM_MODULE=none "$PISO" relogio >/dev/null 2>&1 &
-    PPID_=$!
-    sleep 3
-    piso+=("$(rss)")
-    para
+    piso+=("$(rss_aos_3s "${LIMPO[@]}" QT_IM_MODULE=none "$PISO" relogio)")
   done
   echo "toolkit floor, a bare window 3 s after start: median $(printf '%s\n' "${piso[@]}" | median) MiB over $RUNS_MEM runs (${piso[*]})"
   tempos=()
   for _ in $(seq "$RUNS"); do
-    t0=$(date +%s%N)
-    env -i PATH="$PATH" HOME="$TMP" DISPLAY="$DISP" QT_IM_MODULE=none "$PISO" inicio >/dev/null 2>&1 || true
-    t1=$(date +%s%N)
-    tempos+=($(( (t1 - t0) / 100000 )))
+    tempos+=("$(duracao "${LIMPO[@]}" QT_IM_MODULE=none "$PISO" inicio)")
   done
   printf '%s\n' "${tempos[@]}" | median |
     awk -v n="$RUNS" '{printf "toolkit floor, a bare window from start to first paint: median %.1f ms over %d runs\n", $1 / 10, n}'
