@@ -11,7 +11,8 @@
 # the keystrokes also the main thread's share and how often the threads were put on a
 # processor (wakes), which weigh heavily on virtual machines.
 # Then the toolkit's own floor on this machine (build/bench/bench_piso): a bare window
-# woken by a timer once a second, and the same repainting a small box each time.
+# woken by a timer once a second, the same repainting a small box each time, and the
+# same repainting a key and a number for the same keys typed.
 #   bash scripts/bench_cpu.sh [program folder]    (default build/programa)
 # RUNS (default 5) runs; medians are printed. The display is the first free of
 # VORTIPLEX_BENCH_DISPLAYS (default 131 to 139).
@@ -157,9 +158,9 @@ if [ -x "$PISO" ]; then
       if [ "$modo" = teclas ]; then
         espera_janela 0 >/dev/null
         sleep 1
-        t0=$(date +%s%N); a=$(cpu_ns)
+        a=$(cpu_ns)
         xdotool key --delay "$KEY_DELAY_MS" "${teclas[@]}"
-        b=$(cpu_ns); t1=$(date +%s%N)
+        b=$(cpu_ns)
         piso+=("$(( (b - a) / ${#teclas[@]} ))")
       else
         sleep 2

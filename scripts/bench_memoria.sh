@@ -90,6 +90,12 @@ duracao() {
   echo $(( (t1 - t0) / 100000 ))
 }
 
+# Prints the median of tenths of milliseconds (standard input) in milliseconds, after
+# the label $1.
+mediana_ms() {
+  median | awk -v rotulo="$1" -v n="$RUNS" '{printf "%s: median %.1f ms over %d runs\n", rotulo, $1 / 10, n}'
+}
+
 para() {
   kill "$PPID_" 2>/dev/null || true
   wait "$PPID_" 2>/dev/null || true
@@ -179,8 +185,7 @@ for _ in $(seq "$RUNS"); do
   limpo "$dir/home"
   tempos+=("$(duracao "${LIMPO[@]}" VORTIPLEX_MEDIR_TELA_INICIAL=pintura "$dir/programa/vortiplex")")
 done
-printf '%s\n' "${tempos[@]}" | median |
-  awk -v n="$RUNS" '{printf "start to start screen painted, empty program folder: median %.1f ms over %d runs\n", $1 / 10, n}'
+printf '%s\n' "${tempos[@]}" | mediana_ms "start to start screen painted, empty program folder"
 
 # The toolkit's floor (build/bench/bench_piso, without an input method, as the program
 # runs): a bare 800 x 600 window, its resident memory 3 s after start and its start to
@@ -197,8 +202,7 @@ if [ -x "$PISO" ]; then
   for _ in $(seq "$RUNS"); do
     tempos+=("$(duracao "${LIMPO[@]}" QT_IM_MODULE=none "$PISO" inicio)")
   done
-  printf '%s\n' "${tempos[@]}" | median |
-    awk -v n="$RUNS" '{printf "toolkit floor, a bare window from start to first paint: median %.1f ms over %d runs\n", $1 / 10, n}'
+  printf '%s\n' "${tempos[@]}" | mediana_ms "toolkit floor, a bare window from start to first paint"
 else
   echo "(no $PISO: the toolkit's floor is not measured)"
 fi
