@@ -72,7 +72,7 @@ int captura(const QStringList &arquivos)
         G().ModoCadastro = QStringLiteral("Perfil");
         FrmNovoAluno perfil;
         perfil.ImgPerfil->show();
-        perfil.Text1->setText(f.List1->currentItem()->text());
+        perfil.Text1->setText(f.List1->textoAtual());
         ok = salva(&perfil, arquivos.value(1)) && ok;
     }
     if (arquivos.size() > 2) {

@@ -33,109 +33,6 @@
 #include <cstdio>
 
 // ---------------------------------------------------------------------------------------
-ListaAlunos::ListaAlunos(const QString &nome, QWidget *pai) : QListWidget(pai)
-{
-    setObjectName(nome);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int linha) {
-        if (linha >= 0)
-            emit clique();
-    });
-}
-
-void ListaAlunos::defineLinha(int linha)
-{
-    if (linha < 0 || linha >= count()) {
-        const QSignalBlocker b(this);
-        setCurrentRow(-1);
-        clearSelection();
-        return;
-    }
-    if (linha != currentRow())
-        setCurrentRow(linha);
-}
-
-void ListaAlunos::preenche(const QStringList &nomes)
-{
-    const QSignalBlocker b(this);
-    clear();
-    addItems(nomes);
-    m_nomes = nomes;
-    setCurrentRow(-1);
-    clearSelection();
-}
-
-void ListaAlunos::acrescenta(const QString &nome)
-{
-    const QSignalBlocker b(this);
-    const int antes = currentRow();
-    nomes();
-    addItem(nome);
-    m_nomes.append(nome);
-    if (currentRow() != antes) {
-        setCurrentRow(antes);
-        if (antes < 0)
-            clearSelection();
-    }
-}
-
-void ListaAlunos::limpa()
-{
-    const QSignalBlocker b(this);
-    clear();
-    m_nomes.clear();
-}
-
-const QStringList &ListaAlunos::nomes() const
-{
-    // Entries added past this class (addItem) are picked up here.
-    if (m_nomes.size() != count()) {
-        m_nomes.clear();
-        for (int k = 0; k < count(); ++k)
-            m_nomes.append(item(k)->text());
-    }
-    return m_nomes;
-}
-
-int ListaAlunos::linhaDoTexto(const QString &texto) const { return int(nomes().indexOf(texto)); }
-
-void ListaAlunos::focusInEvent(QFocusEvent *ev)
-{
-    // An item view makes its first entry current when it takes the focus without one;
-    // the start screen's list selects only when told to.
-    const QSignalBlocker b(this);
-    const int antes = currentRow();
-    QListWidget::focusInEvent(ev);
-    if (antes < 0 && currentRow() >= 0) {
-        setCurrentRow(-1);
-        clearSelection();
-    }
-}
-
-void ListaAlunos::mousePressEvent(QMouseEvent *ev)
-{
-    m_linhaNoClique = currentRow();
-    QListWidget::mousePressEvent(ev);
-}
-
-void ListaAlunos::mouseReleaseEvent(QMouseEvent *ev)
-{
-    QListWidget::mouseReleaseEvent(ev);
-    // A click on the entry already selected is a click too.
-    const QListWidgetItem *it = itemAt(ev->position().toPoint());
-    if (it && ev->button() == Qt::LeftButton && row(it) == m_linhaNoClique && row(it) == currentRow())
-        emit clique();
-    m_linhaNoClique = -2;
-}
-
-void ListaAlunos::mouseDoubleClickEvent(QMouseEvent *ev)
-{
-    QListWidget::mouseDoubleClickEvent(ev);
-    if (ev->button() == Qt::LeftButton && itemAt(ev->position().toPoint()))
-        emit cliqueDuplo();
-}
-
 bool PastaTemCadastro(const QString &pasta)
 {
     if (pasta.isEmpty() || svc().falhaArquivo(OpArquivo::Listar, pasta) != ErroNenhum)
@@ -158,6 +55,13 @@ QLabel *rotulo(const QString &nome, const QRect &rTw, QWidget *pai, const QFont 
     l->setGeometry(TwRect(rTw));
     l->setFont(fonte);
     return l;
+}
+
+void pintaTexto(QWidget *w, const QColor &cor)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, cor);
+    w->setPalette(p);
 }
 
 void processa(int vezes)
@@ -202,7 +106,7 @@ void FrmInicio::montaJanela()
     Image1 = rotulo(QStringLiteral("Image1"), InicioLogo, this, font());
     Image1->setScaledContents(false);
     Label3 = rotulo(QStringLiteral("Label3"), QRect(390, 8430, 3000, 480), this, fonteArial(8.25, true));
-    Label3->setStyleSheet(QStringLiteral("color: #1A2B48;"));
+    pintaTexto(Label3, QColor(0x1A, 0x2B, 0x48));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -221,7 +125,7 @@ void FrmInicio::montaJanela()
     LBPainelAula = rotulo(QStringLiteral("LBPainelAula"), QRect(7215, 3735, 4100, 285), this, fonteArial(9));
     LbPainelTeclado = rotulo(QStringLiteral("LbPainelTeclado"), QRect(7215, 4065, 4100, 285), this, fonteArial(9));
     for (QLabel *l : {LBPainelNome, LbPainelPerfil, LBPainelAula, LbPainelTeclado})
-        l->setStyleSheet(QStringLiteral("color: #1A2B48;"));
+        pintaTexto(l, QColor(0x1A, 0x2B, 0x48));
 
     // Buttons over the painted captions.
     for (const Botao &b : botoesInicio()) {
@@ -583,8 +487,7 @@ void FrmInicio::List1_Click()
 {
     if (CliqueAtivo) {
         FiltroAtivo = false;
-        const QListWidgetItem *it = List1->currentItem();
-        Text1->setText(it ? it->text() : QString());
+        Text1->setText(List1->textoAtual());
         FiltroAtivo = true;
     }
     const int k = List2->linhaDoTexto(Text1->text());
@@ -764,8 +667,7 @@ void FrmInicio::editaPerfil()
         return;
     auto *frm = new FrmNovoAluno(this);
     frm->ImgPerfil->show();
-    const QListWidgetItem *it = List1->currentItem();
-    frm->Text1->setText(it ? it->text() : QString());
+    frm->Text1->setText(List1->textoAtual());
     svc().mostrarModal(frm);
     LbPainelPerfil->setText(textoPainelPerfilSaida());
 }

@@ -3,43 +3,15 @@
 // students with a search box and a panel for the selected one, and carries the main
 // menu (add, options, help, quit, delete, profile, "Entrar") and its hot keys.
 #include "fundosregistro.h"
+#include "listaalunos.h"
 #include "shell/pastas.h"
 
-#include <QListWidget>
+#include <QPalette>
 #include <QString>
 
 class QLabel;
 class QLineEdit;
 class AreaClique;
-
-// A list box with the event rules the start screen relies on: a change of the selected
-// entry, by the user or the program, reports clique(); setting the entry already
-// selected reports nothing; clearing, filling and removing entries report nothing and
-// leave no entry selected when the selected one went away; taking the focus never
-// selects an entry by itself.
-class ListaAlunos : public QListWidget {
-    Q_OBJECT
-public:
-    explicit ListaAlunos(const QString &nome, QWidget *pai = nullptr);
-    void defineLinha(int linha);          // ListIndex := linha (-1 = none, reports nothing)
-    void preenche(const QStringList &nomes);
-    void acrescenta(const QString &nome);
-    void limpa();
-    // The entries' texts, in order (kept beside the items: reading items back is slow).
-    const QStringList &nomes() const;
-    int linhaDoTexto(const QString &texto) const;  // first exact match, -1 = none
-signals:
-    void clique();
-    void cliqueDuplo();
-protected:
-    void focusInEvent(QFocusEvent *ev) override;
-    void mousePressEvent(QMouseEvent *ev) override;
-    void mouseReleaseEvent(QMouseEvent *ev) override;
-    void mouseDoubleClickEvent(QMouseEvent *ev) override;
-private:
-    int m_linhaNoClique = -2;
-    mutable QStringList m_nomes;
-};
 
 // The register test of a folder: it holds at least one visible file "*.vpx".
 bool PastaTemCadastro(const QString &pasta);

@@ -38,6 +38,8 @@ template <typename T> T *como(QDialog *d)
     return t;
 }
 
+inline QStringList itensDe(const ListaAlunos *l) { return l->nomes(); }
+
 inline QStringList itensDe(const QListWidget *l)
 {
     QStringList r;
