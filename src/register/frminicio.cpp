@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -108,10 +109,19 @@ void FrmInicio::montaJanela()
     Label3 = rotulo(QStringLiteral("Label3"), QRect(390, 8430, 3000, 480), this, fonteArial(8.25, true));
     pintaTexto(Label3, QColor(0x1A, 0x2B, 0x48));
 
-    Text1 = new QLineEdit(this);
+    {
+        // A text box lays out its empty text with the application's font while it is
+        // built, before it takes its own: built apart under its own font, the search box
+        // never loads the system's default face, which nothing on the start screen shows.
+        const QFont daAplicacao = QApplication::font();
+        QApplication::setFont(fonteArial(12));
+        Text1 = new QLineEdit;
+        Text1->setFont(fonteArial(12));
+        QApplication::setFont(daAplicacao);
+        Text1->setParent(this);
+    }
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwRect(InicioText1));
-    Text1->setFont(fonteArial(12));
     observaTeclas(Text1);
     List1 = new ListaAlunos(QStringLiteral("List1"), this);
     List1->setGeometry(TwRect(InicioList1));

@@ -27,8 +27,12 @@ void ListaAlunos::mudaAtual(int linha)
         return;
     m_atual = linha;
     m_marcada = linha >= 0;
-    if (linha >= 0)
-        mostraLinha(linha);
+    if (linha >= 0) {
+        if (isVisible())
+            mostraLinha(linha);
+        else
+            m_mostrarAoAparecer = true;
+    }
     update();
     if (linha >= 0)
         emit clique();
@@ -57,6 +61,7 @@ void ListaAlunos::preenche(const QStringList &nomes)
     m_esquerda = 0;
     m_larguraConteudo = -1;
     m_tamanhoLinha = QSize();
+    m_mostrarAoAparecer = false;
     ajustaBarras();
     update();
 }
@@ -140,6 +145,9 @@ int ListaAlunos::linhasInteiras() const
 
 void ListaAlunos::ajustaBarras()
 {
+    // A list out of sight lays its rows out when it shows (and loads no font till then).
+    if (!isVisible())
+        return;
     const QRect dentro = contentsRect();
     const int n = count();
     const int h = tamanhoLinha().height();
@@ -295,6 +303,16 @@ void ListaAlunos::resizeEvent(QResizeEvent *ev)
 {
     QFrame::resizeEvent(ev);
     ajustaBarras();
+}
+
+void ListaAlunos::showEvent(QShowEvent *ev)
+{
+    QFrame::showEvent(ev);
+    ajustaBarras();
+    // An entry selected while out of sight is shown now.
+    if (m_mostrarAoAparecer && m_atual >= 0)
+        mostraLinha(m_atual);
+    m_mostrarAoAparecer = false;
 }
 
 void ListaAlunos::changeEvent(QEvent *ev)

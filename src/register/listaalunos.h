@@ -44,6 +44,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *ev) override;
     void resizeEvent(QResizeEvent *ev) override;
+    void showEvent(QShowEvent *ev) override;
     void changeEvent(QEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
     void mousePressEvent(QMouseEvent *ev) override;
@@ -74,6 +75,7 @@ private:
     int m_linhaPressionada = -2;
     int m_linhaNoClique = -2;
     bool m_arrastando = false;
+    bool m_mostrarAoAparecer = false;     // an entry selected out of sight, shown on showing
     int m_restoRoda = 0;
     mutable QSize m_tamanhoLinha;
     mutable int m_larguraConteudo = -1;

@@ -48,6 +48,7 @@ private slots:
     void painel();
     void atualizarListaMostraNovos();
     void cargaMostraOLogo();
+    void caixaDeBuscaNaoMudaAFonteDaAplicacao();
 
     void procuraBancoVazioCriaNaPastaFixa();
     void procuraSemPastaFixaUsaDocumentos();
@@ -229,6 +230,19 @@ void TstInicio::cargaMostraOLogo()
     QVERIFY(logo.save(t.env.caminho(QStringLiteral("logo.jpg")), "JPG"));
     FrmInicio &f = t.abre({});
     QCOMPARE(f.Image1->pixmap().size(), QSize(60, 20));
+}
+
+void TstInicio::caixaDeBuscaNaoMudaAFonteDaAplicacao()
+{
+    // The search box is built under its own font, and the application's is given back.
+    const QFont antes = QApplication::font();
+    TelaInicio t;
+    FrmInicio &f = t.abre({QStringLiteral("Ana")});
+    QCOMPARE(QApplication::font(), antes);
+    QCOMPARE(f.Text1->font(), fonteArial(12));
+    QCOMPARE(f.List1->font(), fonteArial(11));
+    QLineEdit outra;
+    QCOMPARE(outra.font(), antes);
 }
 
 // ---------------------------------------------------------------------------------------

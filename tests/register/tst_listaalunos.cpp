@@ -148,6 +148,7 @@ private slots:
     void teclasComoAListaDoToolkit();
     void buscaPeloTecladoComoAListaDoToolkit();
     void ratoComoAListaDoToolkit();
+    void escolhidaForaDeVistaApareceAoMostrar();
     void regrasDosEventos();
 };
 
@@ -321,6 +322,28 @@ void TstListaAlunos::ratoComoAListaDoToolkit()
     QTest::mouseDClick(curta.lista.get(), Qt::LeftButton, {}, QPoint(40, 150));
     QCOMPARE(curta.lista->currentRow(), -1);
     QCOMPARE(nada.count(), 0);
+}
+
+void TstListaAlunos::escolhidaForaDeVistaApareceAoMostrar()
+{
+    // Selected while out of sight (as the hidden full list is), the entry is in view once
+    // the list shows, as in the toolkit's list.
+    ListaAlunos l(QStringLiteral("List2"));
+    ListaDoToolkit ref;
+    for (QWidget *w : {static_cast<QWidget *>(&l), static_cast<QWidget *>(&ref)}) {
+        w->setFont(fonteDaLista());
+        w->resize(307, 194);
+    }
+    l.preenche(nomes(40));
+    ref.addItems(nomes(40));
+    l.defineLinha(35);
+    ref.setCurrentRow(35);
+    l.show();
+    ref.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&l));
+    QVERIFY(QTest::qWaitForWindowExposed(&ref));
+    QTRY_COMPARE(l.primeiraVisivel(), ref.verticalScrollBar()->value());
+    QVERIFY(l.primeiraVisivel() > 0);
 }
 
 void TstListaAlunos::regrasDosEventos()
