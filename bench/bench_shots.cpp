@@ -16,6 +16,7 @@
 #include "register/frmmanut.h"
 #include "register/frmmanutcadastro.h"
 #include "register/frmopc.h"
+#include "register/frmsenha.h"
 #include "register/frmsenhauser.h"
 #include "shell/cp1252.h"
 
@@ -170,6 +171,7 @@ int main(int argc, char **argv)
     GravaSenhaAdministrador(QStringLiteral("mestre"));
     salvaJanela<FrmConfigSenha>(QStringLiteral("frmconfigsenha"));
     salvaJanela<FrmAlterarSenha>(QStringLiteral("frmalterarsenha"));
+    salvaJanela<FrmSenha>(QStringLiteral("frmsenha"));
     salvaJanela<FrmManutCadastro>(QStringLiteral("frmmanutcadastro"));
     {
         FrmManut f;

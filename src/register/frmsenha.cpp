@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 
 FrmSenha::FrmSenha(QWidget *pai)
     : JanelaDesenhada(&fundosregistro::senha, fundosregistro::SenhaLarguraTw, fundosregistro::SenhaAlturaTw, pai)
@@ -21,7 +22,12 @@ FrmSenha::FrmSenha(QWidget *pai)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(TwRect(600, 630, 3600, 300));
-    Label1->setStyleSheet(QStringLiteral("color: #1F5FB4; font-weight: bold;"));
+    QFont negrito = Label1->font();
+    negrito.setBold(true);
+    Label1->setFont(negrito);
+    QPalette cor = Label1->palette();
+    cor.setColor(QPalette::WindowText, QColor(0x1F, 0x5F, 0xB4));
+    Label1->setPalette(cor);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
