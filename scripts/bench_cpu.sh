@@ -12,7 +12,7 @@
 # processor (wakes), which weigh heavily on virtual machines.
 # Then the toolkit's own floor on this machine (build/bench/bench_piso): a bare window
 # woken by a timer once a second, the same repainting a small box each time, and the
-# same repainting a key and a number for the same keys typed.
+# same repainting a key and a number for the same keys typed (with its thread wakes).
 #   bash scripts/bench_cpu.sh [program folder]    (default build/programa)
 # RUNS (default 5) runs; medians are printed. The display is the first free of
 # VORTIPLEX_BENCH_DISPLAYS (default 131 to 139).
@@ -152,16 +152,18 @@ PISO=${BENCH_PISO:-build/bench/bench_piso}
 if [ -x "$PISO" ]; then
   for modo in relogio pintura teclas; do
     piso=()
+    acordou_piso=()
     for _ in $(seq "$RUNS"); do
       env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb QT_IM_MODULE=none "$PISO" "$modo" >/dev/null 2>&1 &
       pid=$!
       if [ "$modo" = teclas ]; then
         espera_janela 0 >/dev/null
         sleep 1
-        a=$(cpu_ns)
+        a=$(cpu_ns); av=$(vezes)
         xdotool key --delay "$KEY_DELAY_MS" "${teclas[@]}"
-        b=$(cpu_ns)
+        b=$(cpu_ns); bv=$(vezes)
         piso+=("$(( (b - a) / ${#teclas[@]} ))")
+        acordou_piso+=("$(( (bv - av) * 100 / ${#teclas[@]} ))")
       else
         sleep 2
         a=$(cpu_ns); sleep "$IDLE_S"; b=$(cpu_ns)
@@ -175,6 +177,9 @@ if [ -x "$PISO" ]; then
       teclas) o="a bare window repainting a 40 x 40 box at each key press and release and a 120 x 40 box at each press, per keystroke";;
     esac
     echo "toolkit floor, $o: median $(printf '%s\n' "${piso[@]}" | ms) ms over $RUNS runs"
+    if [ "$modo" = teclas ]; then
+      echo "toolkit floor while typing: threads woken per keystroke, median $(printf '%s\n' "${acordou_piso[@]}" | median | awk '{printf "%.2f", $1 / 100}')"
+    fi
   done
 else
   echo "(no $PISO: the toolkit's floor is not measured)"
