@@ -23,8 +23,14 @@ ListaAlunos::~ListaAlunos() = default;
 
 void ListaAlunos::mudaAtual(int linha)
 {
-    if (linha == m_atual)
+    if (linha == m_atual) {
+        // The same entry again is selected again (Ctrl may have taken the selection away).
+        if (linha >= 0 && !m_marcada) {
+            m_marcada = true;
+            update();
+        }
         return;
+    }
     m_atual = linha;
     m_marcada = linha >= 0;
     if (linha >= 0) {
@@ -43,15 +49,7 @@ void ListaAlunos::setCurrentRow(int linha)
     mudaAtual(linha >= 0 && linha < count() ? linha : -1);
 }
 
-void ListaAlunos::defineLinha(int linha)
-{
-    if (linha < 0 || linha >= count()) {
-        const QSignalBlocker b(this);
-        mudaAtual(-1);
-        return;
-    }
-    setCurrentRow(linha);
-}
+void ListaAlunos::defineLinha(int linha) { setCurrentRow(linha); }
 
 void ListaAlunos::preenche(const QStringList &nomes)
 {
@@ -170,49 +168,41 @@ void ListaAlunos::ajustaBarras()
     const int extH = precisaH ? extensao(Qt::Horizontal) : 0;
     const QRect linhas(dentro.left(), dentro.top(), dentro.width() - extV, dentro.height() - extH);
 
-    if (precisaV && !m_barraV) {
-        m_barraV = new QScrollBar(Qt::Vertical, this);
-        m_barraV->setFocusPolicy(Qt::NoFocus);
-        connect(m_barraV, &QScrollBar::valueChanged, this, [this](int v) {
-            m_topo = v;
-            update();
-        });
-    }
-    if (precisaH && !m_barraH) {
-        m_barraH = new QScrollBar(Qt::Horizontal, this);
-        m_barraH->setFocusPolicy(Qt::NoFocus);
-        connect(m_barraH, &QScrollBar::valueChanged, this, [this](int v) {
-            m_esquerda = v;
-            update();
-        });
-    }
+    if (precisaV && !m_barraV)
+        m_barraV = novaBarra(Qt::Vertical, &m_topo);
+    if (precisaH && !m_barraH)
+        m_barraH = novaBarra(Qt::Horizontal, &m_esquerda);
     const int inteiras = h > 0 ? linhas.height() / h : 0;
-    if (m_barraV) {
-        const QSignalBlocker b(m_barraV);
-        m_barraV->setRange(0, precisaV ? n - inteiras : 0);
-        m_barraV->setPageStep(inteiras);
-        m_barraV->setSingleStep(1);
-        m_barraV->setGeometry(linhas.right() + 1, dentro.top(), extV, linhas.height());
-        m_barraV->setVisible(precisaV);
-    }
-    if (m_barraH) {
-        const QSignalBlocker b(m_barraH);
-        m_barraH->setRange(0, precisaH ? largura - linhas.width() : 0);
-        m_barraH->setPageStep(linhas.width());
-        m_barraH->setSingleStep(largura);
-        m_barraH->setGeometry(dentro.left(), linhas.bottom() + 1, linhas.width(), extH);
-        m_barraH->setVisible(precisaH);
-    }
     m_topo = precisaV ? qBound(0, m_topo, n - inteiras) : 0;
     m_esquerda = precisaH ? qBound(0, m_esquerda, largura - linhas.width()) : 0;
-    if (m_barraV) {
-        const QSignalBlocker b(m_barraV);
-        m_barraV->setValue(m_topo);
-    }
-    if (m_barraH) {
-        const QSignalBlocker b(m_barraH);
-        m_barraH->setValue(m_esquerda);
-    }
+    auto arma = [](QScrollBar *barra, bool precisa, int maximo, int pagina, int passo, const QRect &onde,
+                   int valor) {
+        if (!barra)
+            return;
+        const QSignalBlocker b(barra);
+        barra->setRange(0, precisa ? maximo : 0);
+        barra->setPageStep(pagina);
+        barra->setSingleStep(passo);
+        barra->setGeometry(onde);
+        barra->setValue(valor);
+        barra->setVisible(precisa);
+    };
+    // Vertically a step is a row; sideways the bar moves by the whole width of a row.
+    arma(m_barraV, precisaV, n - inteiras, inteiras, 1,
+         QRect(linhas.right() + 1, dentro.top(), extV, linhas.height()), m_topo);
+    arma(m_barraH, precisaH, largura - linhas.width(), linhas.width(), largura,
+         QRect(dentro.left(), linhas.bottom() + 1, linhas.width(), extH), m_esquerda);
+}
+
+QScrollBar *ListaAlunos::novaBarra(Qt::Orientation o, int *posicao)
+{
+    auto *barra = new QScrollBar(o, this);
+    barra->setFocusPolicy(Qt::NoFocus);
+    connect(barra, &QScrollBar::valueChanged, this, [this, posicao](int v) {
+        *posicao = v;
+        update();
+    });
+    return barra;
 }
 
 void ListaAlunos::rolaPara(int topo)
@@ -450,10 +440,6 @@ void ListaAlunos::mousePressEvent(QMouseEvent *ev)
         m_arrastando = false;
         update();
     } else if (linha >= 0) {
-        if (linha == m_atual && !m_marcada) {
-            m_marcada = true;
-            update();
-        }
         mudaAtual(linha);
     }
     ev->accept();

@@ -25,8 +25,10 @@ public:
 
     int count() const { return int(m_nomes.size()); }
     int currentRow() const { return m_atual; }
-    void setCurrentRow(int linha);        // selects the entry and shows it; reports clique()
-    void defineLinha(int linha);          // ListIndex := linha (-1 = none, reports nothing)
+    // Selects the entry (out of range: none) and brings it into view; a change to an
+    // entry reports clique(), none reports nothing.
+    void setCurrentRow(int linha);
+    void defineLinha(int linha);          // ListIndex := linha, the same as setCurrentRow
     void preenche(const QStringList &nomes);
     void acrescenta(const QString &nome);
     void limpa();
@@ -62,6 +64,7 @@ private:
     QRect areaLinhas() const;             // the rows' area, inside the frame and the bars
     int linhasInteiras() const;           // rows that fit whole in the rows' area
     void ajustaBarras();
+    QScrollBar *novaBarra(Qt::Orientation o, int *posicao);  // its moves set *posicao
     void mostraLinha(int linha);          // scrolls as little as needed to show the row
     void mudaAtual(int linha);            // the selected entry; reports clique() on a change
     void buscaPeloTeclado(const QString &texto);

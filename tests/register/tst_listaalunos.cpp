@@ -288,6 +288,11 @@ void TstListaAlunos::ratoComoAListaDoToolkit()
         nosDois([m](QWidget *alvo, QPoint d) { QTest::mouseClick(alvo, Qt::LeftButton, m, QPoint(40, 60) + d); });
         compara("ctrl click");
     }
+    // So does the program, selecting the same entry again.
+    nosDois([](QWidget *alvo, QPoint d) { QTest::mouseClick(alvo, Qt::LeftButton, Qt::ControlModifier, QPoint(40, 60) + d); });
+    par.lista->setCurrentRow(par.lista->currentRow());
+    par.ref->setCurrentRow(par.ref->currentRow());
+    compara("selected again");
     // Dragging with the button held moves the selection along.
     nosDois([](QWidget *alvo, QPoint d) {
         QTest::mousePress(alvo, Qt::LeftButton, {}, QPoint(40, 20) + d);
