@@ -1,9 +1,13 @@
 #include "listaalunos.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -14,6 +18,7 @@ ListaAlunos::ListaAlunos(const QString &nome, QWidget *pai) : QFrame(pai)
     setObjectName(nome);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
+    instalaAcesso();
 }
 
 ListaAlunos::~ListaAlunos() = default;
@@ -40,6 +45,7 @@ void ListaAlunos::mudaAtual(int linha)
             m_mostrarAoAparecer = true;
     }
     update();
+    avisaLeitorDeTela(false);
     if (linha >= 0)
         emit clique();
 }
@@ -62,6 +68,7 @@ void ListaAlunos::preenche(const QStringList &nomes)
     m_mostrarAoAparecer = false;
     ajustaBarras();
     update();
+    avisaLeitorDeTela(true);
 }
 
 void ListaAlunos::acrescenta(const QString &nome)
@@ -71,6 +78,7 @@ void ListaAlunos::acrescenta(const QString &nome)
     m_tamanhoLinha = QSize();
     ajustaBarras();
     update();
+    avisaLeitorDeTela(true);
 }
 
 void ListaAlunos::limpa() { preenche({}); }
@@ -265,13 +273,11 @@ void ListaAlunos::paintEvent(QPaintEvent *ev)
     opcaoBase(base);
     const QStyle::State estado = base.state;
     const bool foco = hasFocus();
-    const int largura = qMax(area.width(), larguraConteudo());
     for (int linha = m_topo; linha < count(); ++linha) {
-        const int y = area.top() + (linha - m_topo) * h;
-        if (y > area.bottom())
-            break;
         QStyleOptionViewItem o = base;
-        o.rect = QRect(area.left() - m_esquerda, y, largura, h);
+        o.rect = retanguloDaLinha(linha);
+        if (o.rect.top() > area.bottom())
+            break;
         if (!o.rect.intersects(ev->rect()))
             continue;
         o.state = estado;
@@ -488,4 +494,142 @@ void ListaAlunos::wheelEvent(QWheelEvent *ev)
     if (notches != 0)
         rolaPara(m_topo - notches * QApplication::wheelScrollLines());
     ev->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// For screen readers: a list whose children are the entries, as the toolkit's list view
+// presents itself. The entries' interfaces are made when asked for and dropped when the
+// entries change.
+
+namespace {
+
+class AcessoEntrada : public QAccessibleInterface {
+public:
+    AcessoEntrada(ListaAlunos *lista, int linha) : m_lista(lista), m_linha(linha) {}
+    bool isValid() const override { return m_lista && m_linha < m_lista->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_lista ? m_lista->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_lista); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return isValid() && t == QAccessible::Name ? m_lista->nomes().at(m_linha) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_lista->retanguloDaLinha(m_linha);
+        return QRect(m_lista->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = m_linha == m_lista->currentRow() && m_lista->atualMarcada();
+        s.focused = m_linha == m_lista->currentRow() && m_lista->hasFocus();
+        s.invisible = !m_lista->retanguloDaLinha(m_linha).intersects(m_lista->rect());
+        return s;
+    }
+    int linha() const { return m_linha; }
+
+private:
+    QPointer<ListaAlunos> m_lista;
+    int m_linha;
+};
+
+class AcessoLista : public QAccessibleWidget {
+public:
+    explicit AcessoLista(ListaAlunos *lista) : QAccessibleWidget(lista, QAccessible::List) {}
+    ~AcessoLista() override { esquece(); }
+    ListaAlunos *lista() const { return static_cast<ListaAlunos *>(widget()); }
+    int childCount() const override { return lista()->count(); }
+    QAccessibleInterface *child(int i) const override
+    {
+        if (i < 0 || i >= childCount())
+            return nullptr;
+        if (!m_entradas.contains(i)) {
+            auto *e = new AcessoEntrada(lista(), i);
+            m_entradas.insert(i, QAccessible::registerAccessibleInterface(e));
+        }
+        return QAccessible::accessibleInterface(m_entradas.value(i));
+    }
+    int indexOfChild(const QAccessibleInterface *c) const override
+    {
+        const auto *e = dynamic_cast<const AcessoEntrada *>(c);
+        return e && e->isValid() && e->parent() == this ? e->linha() : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const int linha = lista()->linhaEm(lista()->mapFromGlobal(QPoint(x, y)));
+        return linha >= 0 ? child(linha) : nullptr;
+    }
+    // The entries changed: their interfaces go.
+    void esquece()
+    {
+        for (QAccessible::Id id : std::as_const(m_entradas))
+            QAccessible::deleteAccessibleInterface(id);
+        m_entradas.clear();
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_entradas;
+};
+
+QAccessibleInterface *fabricaDeAcesso(const QString &classe, QObject *o)
+{
+    if (classe == QLatin1String("ListaAlunos") && o && o->isWidgetType())
+        return new AcessoLista(static_cast<ListaAlunos *>(o));
+    return nullptr;
+}
+
+} // namespace
+
+void ListaAlunos::avisaLeitorDeTela(bool entradasMudaram)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *acesso = static_cast<AcessoLista *>(QAccessible::queryAccessibleInterface(this));
+    if (!acesso)
+        return;
+    if (entradasMudaram) {
+        acesso->esquece();
+        QAccessibleTableModelChangeEvent ev(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&ev);
+        return;
+    }
+    if (m_atual < 0)
+        return;
+    QAccessibleEvent selecao(this, QAccessible::Selection);
+    selecao.setChild(m_atual);
+    QAccessible::updateAccessibility(&selecao);
+    if (hasFocus()) {
+        QAccessibleEvent foco(this, QAccessible::Focus);
+        foco.setChild(m_atual);
+        QAccessible::updateAccessibility(&foco);
+    }
+}
+
+QRect ListaAlunos::retanguloDaLinha(int linha) const
+{
+    const QRect area = areaLinhas();
+    const int h = tamanhoLinha().height();
+    return QRect(area.left() - m_esquerda, area.top() + (linha - m_topo) * h, qMax(area.width(), larguraConteudo()), h);
+}
+
+void ListaAlunos::instalaAcesso()
+{
+    static const bool instalada = [] {
+        QAccessible::installFactory(&fabricaDeAcesso);
+        return true;
+    }();
+    Q_UNUSED(instalada);
 }

@@ -2,9 +2,9 @@
 // The start screen's list box of student names. It draws its rows with the style's own
 // item-view drawing, so it looks and answers as the toolkit's list view does (rows of the
 // font's height, the selection in the highlight colour, scroll bars only when needed,
-// Up/Down/Page/Home/End, a click, a double click, the wheel, typing the start of a name),
-// without the toolkit's model and view machinery, which the start screen would otherwise
-// be the only one to load.
+// Up/Down/Page/Home/End, a click, a double click, the wheel, typing the start of a name,
+// its entries for a screen reader), without the toolkit's model and view machinery, which
+// the start screen would otherwise be the only one to load.
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QString>
@@ -38,6 +38,7 @@ public:
     int linhaDoTexto(const QString &texto) const;  // first exact match, -1 = none
     int linhaEm(const QPoint &p) const;   // the entry under a point of the list, -1 = none
     int primeiraVisivel() const { return m_topo; }
+    QRect retanguloDaLinha(int linha) const;  // in the list's coordinates
 
 signals:
     void clique();
@@ -69,6 +70,8 @@ private:
     void mudaAtual(int linha);            // the selected entry; reports clique() on a change
     void buscaPeloTeclado(const QString &texto);
     void rolaPara(int topo);
+    void avisaLeitorDeTela(bool entradasMudaram);  // tells a screen reader, when one listens
+    static void instalaAcesso();
 
     QStringList m_nomes;
     int m_atual = -1;

@@ -3,6 +3,7 @@
 // clicks and the wheel, and the list box's event rules.
 #include "register/listaalunos.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QListWidget>
 #include <QRandomGenerator>
@@ -149,6 +150,7 @@ private slots:
     void buscaPeloTecladoComoAListaDoToolkit();
     void ratoComoAListaDoToolkit();
     void escolhidaForaDeVistaApareceAoMostrar();
+    void leitorDeTelaVeAsEntradas();
     void regrasDosEventos();
 };
 
@@ -349,6 +351,37 @@ void TstListaAlunos::escolhidaForaDeVistaApareceAoMostrar()
     QVERIFY(QTest::qWaitForWindowExposed(&ref));
     QTRY_COMPARE(l.primeiraVisivel(), ref.verticalScrollBar()->value());
     QVERIFY(l.primeiraVisivel() > 0);
+}
+
+void TstListaAlunos::leitorDeTelaVeAsEntradas()
+{
+    // A screen reader sees a list of the entries, with the selected one, as in the
+    // toolkit's list view; after a refill it sees the new entries.
+    Par par(nomes(30), QSize(307, 194));
+    par.lista->setCurrentRow(20);
+    par.ref->setCurrentRow(20);
+    QAccessibleInterface *minha = QAccessible::queryAccessibleInterface(par.lista.get());
+    QAccessibleInterface *delas = QAccessible::queryAccessibleInterface(par.ref.get());
+    QVERIFY(minha && delas);
+    QCOMPARE(minha->role(), delas->role());
+    QCOMPARE(minha->childCount(), delas->childCount());
+    for (int k = 0; k < minha->childCount(); ++k) {
+        QAccessibleInterface *e = minha->child(k);
+        QAccessibleInterface *r = delas->child(k);
+        QVERIFY(e && r);
+        QCOMPARE(e->role(), r->role());
+        QCOMPARE(e->text(QAccessible::Name), r->text(QAccessible::Name));
+        QCOMPARE(e->state().selected, r->state().selected);
+        QCOMPARE(e->state().invisible, r->state().invisible);
+        QCOMPARE(minha->indexOfChild(e), k);
+        QCOMPARE(e->parent(), minha);
+    }
+    const QRect linha = minha->child(20)->rect();
+    QCOMPARE(minha->childAt(linha.center().x(), linha.center().y()), minha->child(20));
+    par.lista->preenche({QStringLiteral("Rui")});
+    QCOMPARE(minha->childCount(), 1);
+    QCOMPARE(minha->child(0)->text(QAccessible::Name), QStringLiteral("Rui"));
+    QVERIFY(!minha->child(0)->state().selected);
 }
 
 void TstListaAlunos::regrasDosEventos()
