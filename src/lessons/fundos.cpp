@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QWindow>
 #include <array>
@@ -585,6 +586,13 @@ QFont fonteArial(double pontos, bool negrito)
     f.setPointSizeF(pontos);
     f.setBold(negrito);
     return f;
+}
+
+void corDoTexto(QWidget *w, const QColor &cor)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, cor);
+    w->setPalette(p);
 }
 
 void centraNaTela(QWidget *janela)

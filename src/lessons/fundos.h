@@ -45,6 +45,8 @@ inline constexpr QRect repetir2Image2{2092, 2150, 3000, 480}; // "REPETIR EXERCÃ
 
 // A control's font, in points.
 QFont fonteArial(double pontos, bool negrito = false);
+// A widget's text colour, through its palette (no style sheet to load).
+void corDoTexto(QWidget *w, const QColor &cor);
 // Centres a window on the screen: top = (screen height - height) / 2, left likewise.
 void centraNaTela(QWidget *janela);
 

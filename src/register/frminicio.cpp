@@ -20,9 +20,9 @@
 #include "shell/texto.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -56,13 +56,6 @@ QLabel *rotulo(const QString &nome, const QRect &rTw, QWidget *pai, const QFont 
     l->setGeometry(TwRect(rTw));
     l->setFont(fonte);
     return l;
-}
-
-void pintaTexto(QWidget *w, const QColor &cor)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, cor);
-    w->setPalette(p);
 }
 
 void processa(int vezes)
@@ -107,7 +100,7 @@ void FrmInicio::montaJanela()
     Image1 = rotulo(QStringLiteral("Image1"), InicioLogo, this, font());
     Image1->setScaledContents(false);
     Label3 = rotulo(QStringLiteral("Label3"), QRect(390, 8430, 3000, 480), this, fonteArial(8.25, true));
-    pintaTexto(Label3, QColor(0x1A, 0x2B, 0x48));
+    corDoTexto(Label3, QColor(0x1A, 0x2B, 0x48));
 
     {
         // A text box lays out its empty text with the application's font while it is
@@ -135,7 +128,7 @@ void FrmInicio::montaJanela()
     LBPainelAula = rotulo(QStringLiteral("LBPainelAula"), QRect(7215, 3735, 4100, 285), this, fonteArial(9));
     LbPainelTeclado = rotulo(QStringLiteral("LbPainelTeclado"), QRect(7215, 4065, 4100, 285), this, fonteArial(9));
     for (QLabel *l : {LBPainelNome, LbPainelPerfil, LBPainelAula, LbPainelTeclado})
-        pintaTexto(l, QColor(0x1A, 0x2B, 0x48));
+        corDoTexto(l, QColor(0x1A, 0x2B, 0x48));
 
     // Buttons over the painted captions.
     for (const Botao &b : botoesInicio()) {

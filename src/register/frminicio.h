@@ -6,7 +6,6 @@
 #include "listaalunos.h"
 #include "shell/pastas.h"
 
-#include <QPalette>
 #include <QString>
 
 class QLabel;

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 
 FrmSenha::FrmSenha(QWidget *pai)
     : JanelaDesenhada(&fundosregistro::senha, fundosregistro::SenhaLarguraTw, fundosregistro::SenhaAlturaTw, pai)
@@ -25,9 +24,7 @@ FrmSenha::FrmSenha(QWidget *pai)
     QFont negrito = Label1->font();
     negrito.setBold(true);
     Label1->setFont(negrito);
-    QPalette cor = Label1->palette();
-    cor.setColor(QPalette::WindowText, QColor(0x1F, 0x5F, 0xB4));
-    Label1->setPalette(cor);
+    corDoTexto(Label1, QColor(0x1F, 0x5F, 0xB4));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
