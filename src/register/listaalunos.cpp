@@ -63,7 +63,6 @@ void ListaAlunos::preenche(const QStringList &nomes)
     m_atual = -1;
     m_topo = 0;
     m_esquerda = 0;
-    m_larguraConteudo = -1;
     m_tamanhoLinha = QSize();
     m_mostrarAoAparecer = false;
     ajustaBarras();
@@ -74,7 +73,6 @@ void ListaAlunos::preenche(const QStringList &nomes)
 void ListaAlunos::acrescenta(const QString &nome)
 {
     m_nomes.append(nome);
-    m_larguraConteudo = -1;
     m_tamanhoLinha = QSize();
     ajustaBarras();
     update();
@@ -126,12 +124,7 @@ QSize ListaAlunos::tamanhoLinha() const
     return m_tamanhoLinha.isValid() ? m_tamanhoLinha : QSize(0, 0);
 }
 
-int ListaAlunos::larguraConteudo() const
-{
-    if (m_larguraConteudo < 0)
-        m_larguraConteudo = tamanhoLinha().width();
-    return m_larguraConteudo;
-}
+int ListaAlunos::larguraConteudo() const { return tamanhoLinha().width(); }
 
 QRect ListaAlunos::areaLinhas() const
 {
@@ -141,12 +134,6 @@ QRect ListaAlunos::areaLinhas() const
     if (m_barraH && !m_barraH->isHidden())
         r.setBottom(m_barraH->y() - 1);
     return r;
-}
-
-int ListaAlunos::linhasInteiras() const
-{
-    const int h = tamanhoLinha().height();
-    return h > 0 ? areaLinhas().height() / h : 0;
 }
 
 void ListaAlunos::ajustaBarras()
@@ -240,10 +227,7 @@ int ListaAlunos::linhaEm(const QPoint &p) const
     if (h <= 0 || !area.contains(p))
         return -1;
     const int linha = m_topo + (p.y() - area.top()) / h;
-    const int x = p.x() - area.left() + m_esquerda;
-    if (linha >= count() || x >= qMax(area.width(), larguraConteudo()))
-        return -1;
-    return linha;
+    return linha < count() && retanguloDaLinha(linha).contains(p) ? linha : -1;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -315,7 +299,6 @@ void ListaAlunos::changeEvent(QEvent *ev)
 {
     if (ev->type() == QEvent::FontChange || ev->type() == QEvent::StyleChange) {
         m_tamanhoLinha = QSize();
-        m_larguraConteudo = -1;
         ajustaBarras();
     }
     QFrame::changeEvent(ev);

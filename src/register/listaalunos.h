@@ -63,7 +63,6 @@ private:
     QSize tamanhoLinha() const;           // every row's size (all rows are alike)
     int larguraConteudo() const;          // the rows' width (the last entry's, as the toolkit's)
     QRect areaLinhas() const;             // the rows' area, inside the frame and the bars
-    int linhasInteiras() const;           // rows that fit whole in the rows' area
     void ajustaBarras();
     QScrollBar *novaBarra(Qt::Orientation o, int *posicao);  // its moves set *posicao
     void mostraLinha(int linha);          // scrolls as little as needed to show the row
@@ -84,7 +83,6 @@ private:
     bool m_mostrarAoAparecer = false;     // an entry selected out of sight, shown on showing
     int m_restoRoda = 0;
     mutable QSize m_tamanhoLinha;
-    mutable int m_larguraConteudo = -1;
     QScrollBar *m_barraV = nullptr;       // made when first needed
     QScrollBar *m_barraH = nullptr;
     QString m_busca;
