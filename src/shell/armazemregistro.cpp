@@ -141,8 +141,28 @@ bool desescapa(QByteArrayView v, QByteArray &saida)
 
 QString texto(const QByteArray &b) { return cp1252::decode(b); }
 
+// One value line (type, name, data); false when it cannot be read.
+bool leLinha(QByteArrayView linha, Valor &v, QByteArray &campo)
+{
+    const qsizetype t1 = linha.indexOf('\t');
+    const qsizetype t2 = t1 < 0 ? -1 : linha.indexOf('\t', t1 + 1);
+    if (t2 < 0)
+        return false;
+    bool ok = false;
+    const QByteArrayView tipo = linha.first(t1);
+    const quint32 t = tipo.isEmpty() || tipo.size() > 10 ? 0 : QByteArray(tipo.data(), tipo.size()).toUInt(&ok);
+    if (!ok || !std::all_of(tipo.begin(), tipo.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    v.tipo = t;
+    if (!desescapa(linha.sliced(t1 + 1, t2 - t1 - 1), campo))
+        return false;
+    v.nome = texto(campo);
+    return desescapa(linha.sliced(t2 + 1), v.dados);
+}
+
 struct Arquivo {
     bool legivel = false;  // the file could be read (a missing one counts as read and empty)
+    bool inteiro = false;  // every line of it was taken, so that rewriting it loses nothing
     QString nome;
     QList<Valor> valores;
 };
@@ -153,13 +173,14 @@ Arquivo leArquivo(const QString &pasta)
     QByteArray bytes;
     const int e = lerArquivo(arquivoValores(pasta), bytes);
     if (e == ErroNaoEncontrado || e == ErroCaminho) {  // no values yet (a root not made yet)
-        a.legivel = true;
+        a.legivel = a.inteiro = true;
         return a;
     }
     if (e != ErroNenhum)
         return a;
     a.legivel = true;
-    interpreta(bytes, a.nome, a.valores);
+    interpreta(bytes, a.nome, a.valores, &a.inteiro);
+    a.inteiro = a.inteiro || bytes.isEmpty();  // an empty file holds nothing to lose
     return a;
 }
 
@@ -268,7 +289,8 @@ bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<M
     if (!trava.ok())
         return false;
     Arquivo a = leArquivo(pasta);
-    if (!a.legivel)
+    // A file with lines that could not be read stays as it is, for whoever repairs it.
+    if (!a.legivel || !a.inteiro)
         return false;
     if (!aplicaMudancas(a.valores, mudancas) && QFileInfo::exists(arquivo))
         return true;
@@ -276,15 +298,20 @@ bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<M
 }
 
 // The file of a new key, holding its name as written; a key made at the same moment by
-// another program keeps the file that program wrote.
-void gravaCabecalho(const QString &pasta, const QString &nome)
+// another program keeps the file that program wrote. When it cannot be written, the key
+// folder just made goes again (unless something was put in it meanwhile): no key is made.
+bool gravaCabecalho(const QString &pasta, const QString &nome)
 {
     const QString arq = arquivoValores(pasta);
     if (QFileInfo::exists(arq))
-        return;
-    const TravaArquivo trava(arq);
-    if (trava.ok() && !QFileInfo::exists(arq))
-        gravaNovoOuNao(arq, serializa(nome, {}));
+        return true;
+    {
+        const TravaArquivo trava(arq);
+        if (trava.ok() && (QFileInfo::exists(arq) || gravaNovoOuNao(arq, serializa(nome, {})) == ErroNenhum))
+            return true;
+    }
+    QDir().rmdir(pasta);
+    return false;
 }
 
 // Runs f(0) to f(n - 1) on a few threads: each key file is replaced with a wait for the
@@ -324,10 +351,8 @@ void descarrega()
     }
     if (!p.novas.isEmpty()) {
         const auto novas = std::exchange(p.novas, {});
-        emParalelo(novas.size(), [&](qsizetype i) {
-            gravaCabecalho(novas[i].first, novas[i].second);
-            return true;
-        });
+        if (!emParalelo(novas.size(), [&](qsizetype i) { return gravaCabecalho(novas[i].first, novas[i].second); }))
+            p.falhou = true;
     }
     p.acessos.clear();
 }
@@ -382,10 +407,12 @@ QByteArray serializa(const QString &nomeChave, const QList<Valor> &valores)
     return b;
 }
 
-bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valores)
+bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valores, bool *inteiro)
 {
     valores.clear();
     nomeChave.clear();
+    if (inteiro)
+        *inteiro = false;
     qsizetype fimCab = bytes.indexOf('\n');
     if (fimCab < 0 || !bytes.startsWith(CABECALHO))
         return false;
@@ -398,38 +425,32 @@ bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valor
         return false;
     nomeChave = texto(campo);
     QSet<QString> vistos;
+    bool todas = true;
     // Only whole lines count: a line cut by a crash or by hand has no line end.
     qsizetype i = fimCab + 1;
     while (i < bytes.size()) {
         const qsizetype fim = bytes.indexOf('\n', i);
-        if (fim < 0)
+        if (fim < 0) {
+            todas = false;
             break;
+        }
         QByteArrayView linha(bytes.constData() + i, fim - i);
         i = fim + 1;
         if (linha.endsWith('\r'))
             linha.chop(1);
-        const qsizetype t1 = linha.indexOf('\t');
-        const qsizetype t2 = t1 < 0 ? -1 : linha.indexOf('\t', t1 + 1);
-        if (t2 < 0)
-            continue;
-        bool ok = false;
-        const QByteArrayView tipo = linha.first(t1);
-        const quint32 t = tipo.isEmpty() || tipo.size() > 10 ? 0 : QByteArray(tipo.data(), tipo.size()).toUInt(&ok);
-        if (!ok || !std::all_of(tipo.begin(), tipo.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
+        // Of a name written twice by hand the first one counts.
         Valor v;
-        v.tipo = t;
-        if (!desescapa(linha.sliced(t1 + 1, t2 - t1 - 1), campo))
-            continue;
-        v.nome = texto(campo);
-        if (!desescapa(linha.sliced(t2 + 1), v.dados))
-            continue;
+        const bool lida = leLinha(linha, v, campo);
         const QString chave = v.nome.toLower();
-        if (vistos.contains(chave))
-            continue;  // a name written twice by hand: the first one counts
+        if (!lida || vistos.contains(chave)) {
+            todas = false;
+            continue;
+        }
         vistos.insert(chave);
         valores.append(std::move(v));
     }
+    if (inteiro)
+        *inteiro = todas;
     return true;
 }
 
@@ -536,8 +557,8 @@ bool cria(const Chave &c)
             return false;
         if (pend.lotes > 0)
             pend.novas.append({p, n});
-        else
-            gravaCabecalho(p, n);
+        else if (!gravaCabecalho(p, n))
+            return false;
     }
     return true;
 }

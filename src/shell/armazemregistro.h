@@ -9,7 +9,9 @@
 // while it holds "%valores.lck", so two programs writing values of one key lose neither.
 // Whether a key may be read or written is decided by the permissions of its folder and
 // file, asked through the platform's fault seam first. What cannot be read reads as
-// missing: a damaged line is a missing value, a damaged file a key without values.
+// missing: a damaged line is a missing value, a damaged file a key without values; and
+// a file with anything it could not read is never rewritten (writes to its key fail),
+// so that nothing is lost before someone repairs it.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -109,7 +111,8 @@ int digitoHex(char16_t c);
 
 // The file format of one key file, for tests and benchmarks.
 QByteArray serializa(const QString &nomeChave, const QList<Valor> &valores);
-// false when the header cannot be read; lines that cannot be read are left out.
-bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valores);
+// false when the header cannot be read; lines that cannot be read are left out, and
+// inteiro (when given) tells whether every line was taken.
+bool interpreta(const QByteArray &bytes, QString &nomeChave, QList<Valor> &valores, bool *inteiro = nullptr);
 
 }

@@ -190,6 +190,14 @@ void TstRegistro::criacaoDeChaves()
     QVERIFY(r.CreateKey(QStringLiteral("HKLM\\Software\\X")) != 0);  // an existing key too
     // The roots are apart.
     QVERIFY(!r.KeyExists(QStringLiteral("HKCU\\Software\\X")));
+    // A key whose file could not be written is not made.
+    const QString nova = QStringLiteral("HKCU\\A\\Nova");
+    env.s.injetaFalha(OpArquivo::Gravar, env.registro() + QStringLiteral("HKCU/a/nova/"), ErroEscrita);
+    QCOMPARE(r.CreateKey(nova), 0);
+    QCOMPARE(r.WriteString(nova, QStringLiteral("s"), QStringLiteral("x")), 0);
+    env.s.falhas.clear();
+    QVERIFY(!r.KeyExists(nova));
+    QVERIFY(r.KeyExists(QStringLiteral("HKCU\\A")));
 }
 
 void TstRegistro::enumeracoes()
@@ -341,17 +349,28 @@ void TstRegistro::acessoRecusado()
 
 void TstRegistro::armazemDanificado_data()
 {
-    QTest::addColumn<int>("corte");          // bytes kept of the key file; -1 = replaced by lixo
-    QTest::addColumn<QByteArray>("lixo");
+    QTest::addColumn<int>("corte");          // bytes kept of the key file (< 0: all but so many)
+    QTest::addColumn<QByteArray>("lixo");    // when given, the file's whole content
     QTest::addColumn<QString>("primeiro");   // what "a" reads afterwards
     QTest::addColumn<QString>("ultimo");     // what "c" reads afterwards
-    QTest::newRow("cut inside the last line") << -2 << QByteArray() << "1" << "d";
-    QTest::newRow("cut inside the header") << 4 << QByteArray() << "d" << "d";
-    QTest::newRow("empty file") << 0 << QByteArray() << "d" << "d";
-    QTest::newRow("garbage") << -1 << QByteArray("\x00\xff\x13garbage\n\t\t\n9\tx\n", 18) << "d" << "d";
+    QTest::addColumn<bool>("danificado");    // a line could not be read: the file is never rewritten
+    QTest::newRow("last line without its line end") << -1 << QByteArray() << "1" << "d" << true;
+    QTest::newRow("cut inside the last line") << -2 << QByteArray() << "1" << "d" << true;
+    QTest::newRow("cut inside the header") << 4 << QByteArray() << "d" << "d" << true;
+    QTest::newRow("empty file") << 0 << QByteArray() << "d" << "d" << false;
+    QTest::newRow("header changed by one character")
+        << 0 << QByteArray("VXREG 2\tTeste\n1\ta\t1\\x00\n1\tc\t3\\x00\n") << "d" << "d" << true;
+    QTest::newRow("blank inside the header")
+        << 0 << QByteArray("VXREG 1 \tTeste\n1\ta\t1\\x00\n1\tc\t3\\x00\n") << "d" << "d" << true;
+    QTest::newRow("blank at the end of the header")
+        << 0 << QByteArray("VXREG 1\tTeste \n1\ta\t1\\x00\n1\tc\t3\\x00\n") << "1" << "3" << false;
+    QTest::newRow("garbage") << 0 << QByteArray("\x00\xff\x13garbage\n\t\t\n9\tx\n", 18) << "d" << "d" << true;
     QTest::newRow("bad lines among good ones")
-        << -1 << QByteArray("VXREG 1\tT\n1\ta\t1\\x00\nX\tb\t2\n1\tb\t\\xZZ\n1\tc\t3\\x00\n") << "1" << "3";
-    QTest::newRow("a name written twice") << -1 << QByteArray("VXREG 1\tT\n1\ta\t1\\x00\n1\tA\t9\\x00\n") << "1" << "d";
+        << 0 << QByteArray("VXREG 1\tT\n1\ta\t1\\x00\nX\tb\t2\n1\tb\t\\xZZ\n1\tc\t3\\x00\n") << "1" << "3" << true;
+    QTest::newRow("a name written twice")
+        << 0 << QByteArray("VXREG 1\tT\n1\ta\t1\\x00\n1\tA\t9\\x00\n") << "1" << "d" << true;
+    QTest::newRow("lines ending with CR LF")
+        << 0 << QByteArray("VXREG 1\tT\r\n1\ta\t1\\x00\r\n1\tc\t3\\x00\r\n") << "1" << "3" << false;
 }
 
 void TstRegistro::armazemDanificado()
@@ -360,6 +379,7 @@ void TstRegistro::armazemDanificado()
     QFETCH(QByteArray, lixo);
     QFETCH(QString, primeiro);
     QFETCH(QString, ultimo);
+    QFETCH(bool, danificado);
     AmbienteTeste env;
     clsRegistryAccess r;
     for (const char *n : {"a", "b", "c"})
@@ -367,17 +387,31 @@ void TstRegistro::armazemDanificado()
     const QString arq = env.registro() + QStringLiteral("HKCU/software/teste/%valores");
     QByteArray bytes = env.le(arq);
     QVERIFY(bytes.endsWith("3\\x00\n"));
-    bytes = corte == -1 ? lixo : bytes.left(corte >= 0 ? corte : bytes.size() + corte);
+    bytes = !lixo.isEmpty() ? lixo : bytes.left(corte >= 0 ? corte : bytes.size() + corte);
     env.grava(arq, bytes);
     QCOMPARE(r.ReadString(kChave, QStringLiteral("a"), QStringLiteral("d")), primeiro);
     QCOMPARE(r.ReadString(kChave, QStringLiteral("c"), QStringLiteral("d")), ultimo);
     QStringList nomes;
     QVariantList vals;
     QVERIFY(r.EnumValues(kChave, nomes, vals) >= 0);
-    // The key stays usable: a new write keeps what could be read.
-    QVERIFY(r.WriteString(kChave, QStringLiteral("novo"), QStringLiteral("n")) != 0);
-    QCOMPARE(r.ReadString(kChave, QStringLiteral("novo"), QStringLiteral("d")), QStringLiteral("n"));
+    if (danificado) {
+        // What could not be read is not written over: writes are refused, the file stays.
+        QCOMPARE(r.WriteString(kChave, QStringLiteral("novo"), QStringLiteral("n")), 0);
+        QCOMPARE(r.WriteDWORD(kChave, QStringLiteral("a"), 5), 0);
+        r.KillValue(kChave, QStringLiteral("a"));
+        {
+            registro::Lote lote;
+            r.WriteBinary(kChave, QStringLiteral("b"), QStringLiteral("01"));
+            QVERIFY(!lote.termina());
+        }
+        QCOMPARE(env.le(arq), bytes);
+    } else {
+        // The key stays usable: a new write keeps what could be read.
+        QVERIFY(r.WriteString(kChave, QStringLiteral("novo"), QStringLiteral("n")) != 0);
+        QCOMPARE(r.ReadString(kChave, QStringLiteral("novo"), QStringLiteral("d")), QStringLiteral("n"));
+    }
     QCOMPARE(r.ReadString(kChave, QStringLiteral("a"), QStringLiteral("d")), primeiro);
+    QCOMPARE(r.ReadString(kChave, QStringLiteral("c"), QStringLiteral("d")), ultimo);
 }
 
 namespace {
