@@ -60,9 +60,13 @@ qint32 clsRegistryAccess::ExportToReg(const QString &sPath, const QString &sRegF
         return 0;
     // Made in a shared folder, the file stays writable for the folder's other writers.
     abreAosOutros(f.handle(), sRegFile);
-    if (f.write("REGEDIT4\r\n\r\n") < 0 || !f.flush())
+    // A partial file would refuse the next try under the same name.
+    if (f.write("REGEDIT4\r\n\r\n") < 0 || !f.flush() || !ExportKey(sPath, f, IncludeSubkeys, Output)) {
+        f.close();
+        QFile::remove(sRegFile);
         return 0;
-    return ExportKey(sPath, f, IncludeSubkeys, Output) ? 1 : 0;
+    }
+    return 1;
 }
 
 bool clsRegistryAccess::ExportKey(const QString &caminho, QFile &arquivo, bool IncludeSubkeys, QLineEdit *Output)
@@ -130,8 +134,10 @@ qint32 clsRegistryAccess::ImportFromReg(const QString &sRegFile)
     bool naSecao = false;
     for (qsizetype n = 1; n < linhas.size(); ++n) {
         const QString l = aparaBrancos(linhas[n]);
-        if (l.startsWith(QLatin1Char('['))) {
-            path = l.size() >= 2 ? l.mid(1, l.size() - 2).remove(QLatin1Char('"')) : QString();
+        // A head loses its double quotes before its brackets are cut, wherever they stand.
+        const QString cabeca = QString(l).remove(QLatin1Char('"'));
+        if (cabeca.startsWith(QLatin1Char('['))) {
+            path = cabeca.size() >= 2 ? cabeca.mid(1, cabeca.size() - 2) : QString();
             naSecao = !path.startsWith(QLatin1Char('-'));
             if (!naSecao)
                 KillKey(path.mid(1));

@@ -8,12 +8,16 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // REGEDIT4 export and import of the registry class.
 class TstRegistroReg : public QObject {
     Q_OBJECT
 private slots:
     void exportaArvore();
     void exportaCasos();
+    void exportaFalhaNoMeio();
     void importa_data();
     void importa();
     void importaRecusa_data();
@@ -119,6 +123,29 @@ void TstRegistroReg::exportaCasos()
     QVERIFY(QFile::permissions(compartilhado).testFlags(QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
+// A write that fails after the file was made (here the file size limit, which binds
+// root too) takes the partial file away, so that the same name can be tried again.
+void TstRegistroReg::exportaFalhaNoMeio()
+{
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    r.WriteString(kT, QStringLiteral("s"), QString(500, QLatin1Char('x')));
+    const QString arq = env.caminho(QStringLiteral("parcial.reg"));
+    rlimit antes{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit pouco = antes;
+    pouco.rlim_cur = 100;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &pouco), 0);
+    const qint32 res = r.ExportToReg(kT, arq, true);
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+    QCOMPARE(res, 0);
+    QVERIFY(!QFile::exists(arq));
+    QCOMPARE(r.ExportToReg(kT, arq, true), 1);
+    QVERIFY(env.le(arq).contains(QByteArray(500, 'x')));
+}
+
 // Each row starts from the same store: HKCU\T with "velho" = "v", a default value
 // "antigo", a 32-bit value named "@" and a subkey; HKCU\Solta without subkeys.
 void TstRegistroReg::importa_data()
@@ -163,6 +190,12 @@ void TstRegistroReg::importa_data()
     QTest::newRow("key written, then deleted")
         << QByteArray("[HKEY_CURRENT_USER\\Nova]\r\n\"x\"=\"1\"\r\n[-HKEY_CURRENT_USER\\Nova]") << "HKCU\\Nova" << 'K'
         << "" << "0";
+    QTest::newRow("double quote after a head")
+        << QByteArray("[HKEY_CURRENT_USER\\Q1]\"\r\n\"x\"=\"1\"") << "HKCU\\Q1" << 'S' << "x" << "1";
+    QTest::newRow("double quote before a head")
+        << QByteArray("\"[HKEY_CURRENT_USER\\Q2]\r\n\"x\"=\"1\"") << "HKCU\\Q2" << 'S' << "x" << "1";
+    QTest::newRow("double quotes around a delete head")
+        << QByteArray("\"[-HKEY_CURRENT_USER\\Solta]\"") << "HKCU\\Solta" << 'K' << "" << "0";
     QTest::newRow("short root name in a head") << QByteArray("[hkcu\\Nova]\r\n\"x\"=\"1\"") << "HKCU\\Nova" << 'S' << "x" << "1";
 }
 
