@@ -37,12 +37,13 @@ bool jaCopiado(const QString &nome, const QString &valorAntigo)
 }
 
 // After a copy: blanks the old value under each root; when the root the value was read
-// from keeps it, remembers that it was copied.
-void esvazia(const QString &nome, const QString &valorAntigo, const QStringList &raizes)
+// from (origem) keeps it, whichever root came last, remembers that it was copied.
+void esvazia(const QString &nome, const QString &valorAntigo, const QString &origem, const QStringList &raizes)
 {
     bool esvaziado = false;
     for (const QString &raiz : raizes)
-        esvaziado = GravaRegistro(nome, QString(), raiz, QString());
+        if (GravaRegistro(nome, QString(), raiz, QString()) && raiz == origem)
+            esvaziado = true;
     if (!esvaziado)
         GravaConfig(kMigrados, nome, marca(valorAntigo));
 }
@@ -72,20 +73,20 @@ void MigraConfiguracoes()
     const QString banco = LeRegistro(QStringLiteral("Banco"), QString(), hkcu, QString());
     if (!banco.isEmpty() && !jaCopiado(QStringLiteral("Banco"), banco) &&
         !GravaConfig(kConfig, QStringLiteral("Banco"), banco))
-        esvazia(QStringLiteral("Banco"), banco, {hklm, hkcu});
+        esvazia(QStringLiteral("Banco"), banco, hkcu, {hklm, hkcu});
     // 2. The administrator password, stored again in the form the password windows write
     //    (one that the settings file gives back unchanged).
     const QString smad = LeRegistro(QStringLiteral("SMAD"), QString(), hklm, QString());
     const QString senha = DecifraTexto(smad, codifica::chaveAdministrador());
     if (!senha.isEmpty() && !jaCopiado(QStringLiteral("SMAD"), smad) &&
         !GravaConfig(kConfig, QStringLiteral("SMAD"), FormaGuardadaSenhaAdministrador(senha)))
-        esvazia(QStringLiteral("SMAD"), smad, {hklm});
+        esvazia(QStringLiteral("SMAD"), smad, hklm, {hklm});
     // 3. The restrictions, unchanged.
     for (const char *k : {"SMOP1", "SMOP2", "SMOP3"}) {
         const QString nome = QLatin1String(k);
         const QString v = LeRegistro(nome, QString(), hklm, QString());
         if (!v.isEmpty() && !jaCopiado(nome, v) && !GravaConfig(kConfig, nome, v))
-            esvazia(nome, v, {hklm});
+            esvazia(nome, v, hklm, {hklm});
     }
     // 4. Each option the settings file lacks, from the old subkey or its default.
     static constexpr Opcao kOpcoes[] = {

@@ -20,6 +20,8 @@ private slots:
     void bancoSoNaMaquina();
     void configNaoGravavel();
     void chaveAntigaSemDireito();
+    void bancoComUmaRaizSemDireito_data();
+    void bancoComUmaRaizSemDireito();
     void segundaPartidaNaoCriaNada();
     void naPartida();
 };
@@ -161,6 +163,33 @@ void TstMigracao::chaveAntigaSemDireito()
     env.s.injetaFalha(OpArquivo::Gravar, env.registro() + QStringLiteral("HKLM/"), ErroPermissao);
     MigraConfiguracoes();
     QCOMPARE(config("SMOP1"), QStringLiteral("novo"));
+}
+
+// "Banco" is blanked under both roots: whichever of them refuses, a later start does not
+// copy it again over a setting changed since.
+void TstMigracao::bancoComUmaRaizSemDireito_data()
+{
+    QTest::addColumn<QString>("recusada");
+    QTest::newRow("user key refused") << "HKCU";
+    QTest::newRow("machine key refused") << "HKLM";
+}
+
+void TstMigracao::bancoComUmaRaizSemDireito()
+{
+    QFETCH(QString, recusada);
+    AmbienteTeste env;
+    env.grava(kConfig, kConfigCompleta);
+    const QString banco = QStringLiteral("Banco");
+    QVERIFY(GravaRegistro(banco, QStringLiteral("/dados/"), kCu, QString()));
+    QVERIFY(GravaRegistro(banco, QStringLiteral("/maquina/"), kLm, QString()));
+    env.s.injetaFalha(OpArquivo::Gravar, env.registro() + recusada + QLatin1Char('/'), ErroPermissao);
+    MigraConfiguracoes();
+    QCOMPARE(config("Banco"), QStringLiteral("/dados/"));
+    QCOMPARE(LeRegistro(banco, QString(), kCu, QString()), recusada == kCu ? QStringLiteral("/dados/") : QString());
+    QCOMPARE(LeRegistro(banco, QString(), kLm, QString()), recusada == kLm ? QStringLiteral("/maquina/") : QString());
+    GravaConfig(QStringLiteral("Config"), banco, QStringLiteral("/outro/"));
+    MigraConfiguracoes();
+    QCOMPARE(config("Banco"), QStringLiteral("/outro/"));
 }
 
 // With nothing to migrate a start reads and writes nothing more.
