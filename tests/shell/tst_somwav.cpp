@@ -2,11 +2,15 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
-#include <QSemaphore>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 Q_DECLARE_METATYPE(FormatoAmostra)
 
@@ -27,9 +31,15 @@ QByteArray fmt(quint16 codigo, quint16 canais, quint32 taxa, quint16 bits)
 }
 QByteArray riff(const QByteArray &pedacos) { return "RIFF" + le32(quint32(4 + pedacos.size())) + "WAVE" + pedacos; }
 
-// An output that records what reaches it; a write can be held until the test lets it go.
+// An output that records what reaches it; a write or a drain can be held, as by a server
+// that stopped answering, until the test lets it go.
 class SaidaGravada : public SaidaSom {
 public:
+    ~SaidaGravada() override
+    {
+        if (destruida)
+            *destruida = true;
+    }
     bool abre(const SomWav &f) override
     {
         anota(QStringLiteral("abre %1/%2/%3").arg(int(f.formato)).arg(f.taxa).arg(f.canais));
@@ -37,26 +47,53 @@ public:
     }
     bool escreve(const char *dados, qsizetype n) override
     {
-        if (segura)
-            liberado.acquire();
-        std::lock_guard lk(m);
+        std::unique_lock lk(m);
+        espera(lk, seguraEscrita);
         escrito += QByteArray(dados, n);
         return true;
     }
     void descarta() override { anota(QStringLiteral("descarta")); }
-    void esvazia() override { anota(QStringLiteral("esvazia")); }
+    void esvazia() override
+    {
+        std::unique_lock lk(m);
+        eventos << QStringLiteral("esvazia");
+        espera(lk, seguraEsvaziamento);
+    }
     void fecha() override { anota(QStringLiteral("fecha")); }
 
+    void segura(bool escrita, bool esvaziamento)
+    {
+        std::lock_guard lk(m);
+        seguraEscrita = escrita;
+        seguraEsvaziamento = esvaziamento;
+    }
+    // Notifies under the lock: the thread let go may end and destroy this output at once.
+    void solta()
+    {
+        std::lock_guard lk(m);
+        seguraEscrita = seguraEsvaziamento = false;
+        solto.notify_all();
+    }
     void anota(const QString &s) { std::lock_guard lk(m); eventos << s; }
     QStringList lista() { std::lock_guard lk(m); return eventos; }
     QByteArray dados() { std::lock_guard lk(m); return escrito; }
+    bool presa() { std::lock_guard lk(m); return parada; }
 
+    std::atomic<bool> aceita{true};
+    std::shared_ptr<std::atomic<bool>> destruida;
+
+private:
+    void espera(std::unique_lock<std::mutex> &lk, const bool &segurada)
+    {
+        parada = segurada;
+        solto.wait(lk, [&] { return !segurada; });
+        parada = false;
+    }
     std::mutex m;
+    std::condition_variable solto;
     QStringList eventos;
     QByteArray escrito;
-    std::atomic<bool> aceita{true};
-    std::atomic<bool> segura{false};
-    QSemaphore liberado;
+    bool seguraEscrita = false, seguraEsvaziamento = false, parada = false;
 };
 } // namespace
 
@@ -72,9 +109,14 @@ private slots:
     void formatoNovoReabreASaida();
     void semServidorFicaEmSilencio();
     void servidorInalcancavelNaoPrende();
+    void saidaPresaNaoPrendeQuemToca_data();
+    void saidaPresaNaoPrendeQuemToca();
+    void fimComSaidaPresaNaoEspera_data() { saidaPresaNaoPrendeQuemToca_data(); }
+    void fimComSaidaPresaNaoEspera();
 
 private:
     QString grava(const QString &nome, const QByteArray &dados);
+    std::unique_ptr<TocadorWav> tocadorPreso(SaidaGravada *saida, bool naEscrita);
     QTemporaryDir m_dir;
 };
 
@@ -163,7 +205,7 @@ void TstSomWav::novoSomSubstituiOQueToca()
     const QString a = grava(QStringLiteral("longo.wav"), riff(fmt(1, 1, 11025, 16) + pedaco("data", longo)));
     const QString b = grava(QStringLiteral("curto.wav"), riff(fmt(1, 1, 11025, 16) + pedaco("data", curto)));
     auto *saida = new SaidaGravada;
-    saida->segura = true;
+    saida->segura(true, false);
     TocadorWav tocador{std::unique_ptr<SaidaSom>(saida)};
     QElapsedTimer t;
     t.start();
@@ -171,8 +213,7 @@ void TstSomWav::novoSomSubstituiOQueToca()
     QTRY_COMPARE(saida->lista(), QStringList{QStringLiteral("abre 3/11025/1")});
     tocador.toca(b);
     QVERIFY(t.elapsed() < 1000);
-    saida->segura = false;
-    saida->liberado.release();
+    saida->solta();
     QTRY_VERIFY(saida->dados().endsWith(curto));
     const QByteArray escrito = saida->dados();
     QVERIFY(escrito.startsWith("aa") && escrito.size() < longo.size());
@@ -230,6 +271,95 @@ void TstSomWav::servidorInalcancavelNaoPrende()
     QVERIFY(!saidaServidorSom()->abre(*som));
     QVERIFY(t.elapsed() < 2000);
     qunsetenv("PULSE_SERVER");
+}
+
+// A player that played a first sound of 400 'a' bytes and whose output is now stuck, in
+// that sound's write or in the drain of the idle output; nothing if it never got stuck.
+std::unique_ptr<TocadorWav> TstSomWav::tocadorPreso(SaidaGravada *saida, bool naEscrita)
+{
+    const QString a = grava(QStringLiteral("primeiro.wav"), riff(fmt(1, 1, 11025, 16) + pedaco("data", QByteArray(400, 'a'))));
+    saida->segura(naEscrita, !naEscrita);
+    auto tocador = std::make_unique<TocadorWav>(std::unique_ptr<SaidaSom>(saida));
+    tocador->toca(a);
+    if (!QTest::qWaitFor([saida] { return saida->presa(); }, 5000))
+        return nullptr;
+    return tocador;
+}
+
+void TstSomWav::saidaPresaNaoPrendeQuemToca_data()
+{
+    QTest::addColumn<bool>("naEscrita");
+    QTest::newRow("stuck in a write") << true;
+    QTest::newRow("stuck draining the idle output") << false;
+}
+
+// A server that stopped answering holds the output in a call: every sound asked for meanwhile
+// still returns at once, and once the call returns the newest one plays, once.
+void TstSomWav::saidaPresaNaoPrendeQuemToca()
+{
+    QFETCH(bool, naEscrita);
+    const QByteArray tecla(400, 'c');
+    const QString c = grava(QStringLiteral("tecla.wav"), riff(fmt(1, 1, 11025, 16) + pedaco("data", tecla)));
+    auto *saida = new SaidaGravada;
+    const std::unique_ptr<TocadorWav> tocador = tocadorPreso(saida, naEscrita);
+    QVERIFY(tocador);
+    // The keys are struck from another thread, so that a player that makes them wait fails
+    // the test instead of hanging it.
+    QList<qint64> tempos;
+    std::atomic<bool> feitas{false};
+    std::thread teclas([&] {
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            tocador->toca(c);
+            tempos << t.elapsed();
+            QThread::msleep(5);
+        }
+        feitas = true;
+    });
+    auto solta = qScopeGuard([&] {
+        saida->solta();
+        if (teclas.joinable())
+            teclas.join();
+    });
+    QVERIFY2(QTest::qWaitFor([&] { return feitas.load(); }, 3000), "a sound waited for the stuck output");
+    teclas.join();
+    const qint64 maisLento = *std::max_element(tempos.cbegin(), tempos.cend());
+    QVERIFY2(maisLento < 50, qPrintable(QStringLiteral("%1 ms").arg(maisLento)));
+    QVERIFY(saida->presa());
+    saida->solta();
+    QTRY_COMPARE(saida->dados(), QByteArray(400, 'a') + tecla);
+}
+
+// Ending with the output stuck: the player goes within a bound, and its thread, left behind,
+// ends and lets the output go when the call returns.
+void TstSomWav::fimComSaidaPresaNaoEspera()
+{
+    QFETCH(bool, naEscrita);
+    auto *saida = new SaidaGravada;
+    auto destruida = std::make_shared<std::atomic<bool>>(false);
+    saida->destruida = destruida;
+    std::unique_ptr<TocadorWav> tocador = tocadorPreso(saida, naEscrita);
+    QVERIFY(tocador);
+    QElapsedTimer t;
+    t.start();
+    std::atomic<bool> foi{false};
+    std::thread fim([&] {
+        tocador.reset();
+        foi = true;
+    });
+    bool solto = false;
+    auto solta = qScopeGuard([&] {
+        if (!solto)
+            saida->solta();
+        fim.join();
+    });
+    QVERIFY2(QTest::qWaitFor([&] { return foi.load(); }, 3000), "the player waited for the stuck output");
+    QVERIFY(t.elapsed() < 2000);
+    QVERIFY(!*destruida);
+    solto = true;
+    saida->solta();
+    QTRY_VERIFY(destruida->load());
 }
 
 QTEST_GUILESS_MAIN(TstSomWav)

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QtEndian>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <unistd.h>
 
 int SomWav::bytesPorQuadro() const
@@ -226,87 +229,124 @@ std::unique_ptr<SaidaSom> saidaServidorSom() { return std::make_unique<SaidaServ
 
 // ---- the player --------------------------------------------------------------------------
 
-TocadorWav::TocadorWav(std::unique_ptr<SaidaSom> saida) : m_saida(std::move(saida)) {}
+struct TocadorWav::Estado {
+    explicit Estado(std::unique_ptr<SaidaSom> s) : saida(std::move(s)) {}
+    void laco();
+    void tocaUm(const QString &arquivo, unsigned geracao);
+
+    // The thread's own: only it calls the output.
+    std::unique_ptr<SaidaSom> saida;
+    std::optional<SomWav> aberto; // the format the output is open with
+
+    // Shared with toca(); never held across a call to the output.
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::optional<QString> pedido;
+    std::atomic<unsigned> geracao{0};
+    bool fim = false;
+    bool terminou = false;
+};
+
+TocadorWav::TocadorWav(std::unique_ptr<SaidaSom> saida) : m_estado(std::make_shared<Estado>(std::move(saida))) {}
 
 TocadorWav::~TocadorWav()
 {
+    if (!m_thread.joinable())
+        return;
+    Estado &e = *m_estado;
+    bool terminou;
     {
-        std::lock_guard lk(m_mutex);
-        m_fim = true;
-        ++m_geracao;
+        std::unique_lock lk(e.mutex);
+        e.fim = true;
+        ++e.geracao;
+        e.cv.notify_all();
+        // A thread caught in a call to a server that stopped answering is left to end when
+        // the call returns: it keeps the output and the state alive itself.
+        terminou = e.cv.wait_for(lk, std::chrono::milliseconds(500), [&e] { return e.terminou; });
     }
-    m_cv.notify_all();
-    if (m_thread.joinable())
+    if (terminou)
         m_thread.join();
+    else
+        m_thread.detach();
 }
 
 void TocadorWav::toca(const QString &arquivo)
 {
+    Estado &e = *m_estado;
     {
-        std::lock_guard lk(m_mutex);
-        m_pedido = arquivo;
-        ++m_geracao;
+        std::lock_guard lk(e.mutex);
+        e.pedido = arquivo;
+        ++e.geracao;
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { laco(); });
+            m_thread = std::thread([estado = m_estado] { estado->laco(); });
     }
-    m_cv.notify_all();
+    e.cv.notify_all();
 }
 
-void TocadorWav::laco()
+void TocadorWav::Estado::laco()
 {
-    std::unique_lock lk(m_mutex);
+    std::unique_lock lk(mutex);
     for (;;) {
-        m_cv.wait(lk, [this] { return m_fim || m_pedido; });
-        if (m_fim)
+        cv.wait(lk, [this] { return fim || pedido; });
+        if (fim)
             break;
-        const QString arquivo = *m_pedido;
-        m_pedido.reset();
-        const unsigned geracao = m_geracao;
+        const QString arquivo = *pedido;
+        pedido.reset();
+        const unsigned g = geracao;
         lk.unlock();
-        tocaUm(arquivo, geracao);
+        tocaUm(arquivo, g);
         lk.lock();
         // An output left idle is closed once what it holds has played.
-        if (m_aberto && !m_fim && !m_pedido) {
-            const auto ms = std::chrono::milliseconds(1000 + 1000LL * m_aberto->amostras.size() /
-                                                                 qMax(1, m_aberto->bytesPorQuadro() * int(m_aberto->taxa)));
-            if (!m_cv.wait_for(lk, ms, [this] { return m_fim || m_pedido; })) {
-                m_saida->esvazia();
-                m_saida->fecha();
-                m_aberto.reset();
+        if (aberto && !fim && !pedido) {
+            const auto ms = std::chrono::milliseconds(1000 + 1000LL * aberto->amostras.size() /
+                                                                 qMax(1, aberto->bytesPorQuadro() * int(aberto->taxa)));
+            if (!cv.wait_for(lk, ms, [this] { return fim || pedido; })) {
+                // Without the lock: a server that stopped answering holds the drain until
+                // its client library gives up.
+                lk.unlock();
+                saida->esvazia();
+                saida->fecha();
+                aberto.reset();
+                lk.lock();
             }
         }
     }
-    if (m_aberto)
-        m_saida->fecha();
+    lk.unlock();
+    if (aberto)
+        saida->fecha();
+    aberto.reset();
+    lk.lock();
+    terminou = true;
+    cv.notify_all();
 }
 
-void TocadorWav::tocaUm(const QString &arquivo, unsigned geracao)
+void TocadorWav::Estado::tocaUm(const QString &arquivo, unsigned g)
 {
     // The sound playing stops whatever the new file holds.
-    if (m_aberto)
-        m_saida->descarta();
+    if (aberto)
+        saida->descarta();
     QFile f(arquivo);
     std::optional<SomWav> som;
     if (f.open(QIODevice::ReadOnly))
         som = leWav(f.readAll());
     if (!som || som->amostras.isEmpty())
         return;
-    if (!m_aberto || !m_aberto->mesmoFormato(*som)) {
-        if (m_aberto)
-            m_saida->fecha();
-        m_aberto.reset();
-        if (!m_saida->abre(*som))
+    if (!aberto || !aberto->mesmoFormato(*som)) {
+        if (aberto)
+            saida->fecha();
+        aberto.reset();
+        if (!saida->abre(*som))
             return;
     }
     // A twentieth of a second at a time, so that a new sound cuts in at once.
     const qsizetype passo = qMax<qsizetype>(1, som->taxa / 20) * som->bytesPorQuadro();
-    m_aberto = std::move(som);
-    const QByteArray &a = m_aberto->amostras;
-    for (qsizetype i = 0; i < a.size() && m_geracao == geracao; i += passo) {
+    aberto = std::move(som);
+    const QByteArray &a = aberto->amostras;
+    for (qsizetype i = 0; i < a.size() && geracao == g; i += passo) {
         // A server gone away: the next sound opens the output anew.
-        if (!m_saida->escreve(a.constData() + i, qMin(passo, a.size() - i))) {
-            m_saida->fecha();
-            m_aberto.reset();
+        if (!saida->escreve(a.constData() + i, qMin(passo, a.size() - i))) {
+            saida->fecha();
+            aberto.reset();
             return;
         }
     }

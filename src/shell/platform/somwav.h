@@ -5,11 +5,7 @@
 // machine without a sound server stays silent without waiting.
 #include <QByteArray>
 #include <QString>
-#include <atomic>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -44,7 +40,11 @@ public:
 // finds a server).
 std::unique_ptr<SaidaSom> saidaServidorSom();
 
-// One player: toca() returns at once and a new sound replaces the one playing.
+// One player: toca() returns at once and a new sound replaces the one playing. Every call
+// to the output is made by the player's thread, never while holding what toca() takes, so
+// that an output stuck in a call (a server that stopped answering) never holds up the
+// caller: the newest sound waits for the call to return and the ones asked before it are
+// dropped.
 class TocadorWav {
 public:
     explicit TocadorWav(std::unique_ptr<SaidaSom> saida);
@@ -52,15 +52,7 @@ public:
     void toca(const QString &arquivo);
 
 private:
-    void laco();
-    void tocaUm(const QString &arquivo, unsigned geracao);
-
-    std::unique_ptr<SaidaSom> m_saida;
-    std::optional<SomWav> m_aberto; // the format the output is open with
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::optional<QString> m_pedido;
-    std::atomic<unsigned> m_geracao{0};
-    bool m_fim = false;
+    struct Estado;
+    std::shared_ptr<Estado> m_estado; // shared with the thread, which may outlive the player
     std::thread m_thread;
 };
