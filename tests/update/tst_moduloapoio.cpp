@@ -33,6 +33,8 @@ private slots:
     void initTestCase() { preparaRedeDeTeste(); QVERIFY(pki().ok); }
     void comparaVersao_data();
     void comparaVersao();
+    void parteVersao_data();
+    void parteVersao();
     void urlDaConsulta_data();
     void urlDaConsulta();
     void pedidoEnviado();
@@ -67,6 +69,27 @@ void TstModuloApoio::comparaVersao()
     QFETCH(QString, ultima);
     QFETCH(bool, nova);
     QCOMPARE(ComparaVersao(QStringLiteral("2.3.9"), ultima), nova);
+}
+
+void TstModuloApoio::parteVersao_data()
+{
+    QTest::addColumn<QString>("versao");
+    QTest::addColumn<int>("parte");
+    const QString longo(400, QLatin1Char('9'));
+    QTest::newRow("99999 stops at 32767") << "2.3.99999" << 32767;
+    QTest::newRow("too long for a number stops there too") << QString("2.3." + longo) << 32767;
+    QTest::newRow("too long with a tail") << QString("2.3." + longo + "beta") << 32767;
+    QTest::newRow("-99999 stops at -32768") << "2.3.-99999" << -32768;
+    QTest::newRow("negative too long") << QString("2.3.-" + longo) << -32768;
+    QTest::newRow("long run of zeros is still its number") << QString("2.3." + QString(400, QLatin1Char('0')) + "7") << 7;
+    QTest::newRow("zero") << "2.3.0" << 0;
+}
+
+void TstModuloApoio::parteVersao()
+{
+    QFETCH(QString, versao);
+    QFETCH(int, parte);
+    QCOMPARE(int(ParteVersao(versao, 3)), parte);
 }
 
 void TstModuloApoio::urlDaConsulta_data()
