@@ -7,13 +7,29 @@
 #include "progressbarxp.h"
 #include "shell/arquivos.h"
 #include "shell/globais.h"
+#include "shell/pastas.h"
 #include "shell/platform/servicos.h"
 #include "shell/ppp.h"
 #include "shell/twips.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
+
+namespace {
+// The user's cache folder, else the temporary folder; with a trailing separator.
+QString pastaDaCopia()
+{
+    const QString cache = svc().pastaCacheSistema();
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return PastaTemp();
+    return comBarra(cache);
+}
+}
 
 FrmUp::FrmUp(QWidget *pai) : QDialog(pai)
 {
@@ -96,15 +112,33 @@ void FrmUp::Form_Activate()
         fecha();
         return;
     }
+    // What is verified and started is a copy in a fresh folder only this user can
+    // reach: the file in Documents could be replaced between the check and the start.
+    const QString naoIniciou = QStringLiteral("Não foi possível iniciar a instalação da atualização.");
+    QTemporaryDir privada(pastaDaCopia() + QStringLiteral("atualizacao-XXXXXX"));
+    const QString copia = privada.filePath(QFileInfo(arquivo).fileName());
+    if (!privada.isValid() || !QFile::copy(arquivo, copia) ||
+        !QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        svc().MsgBox(naoIniciou, vbOKOnly, tituloAplicacao());
+        fecha();
+        return;
+    }
     // Downloaded code runs only when the maker's signature on it verifies.
-    if (!AssinaturaValida(arquivo)) {
+    if (!AssinaturaValida(copia)) {
         svc().MsgBox(falhou, vbOKOnly, tituloAplicacao());
         fecha();
         return;
     }
     svc().MsgBox(QStringLiteral("O ") + tituloAplicacao() + QStringLiteral(" será fechado para que a atualização seja feita"),
                  vbOKOnly, tituloAplicacao());
-    svc().executarOculto(arquivo, {QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")});
+    // An installer that cannot be started leaves the program running; the download
+    // stays in Documents.
+    if (!svc().executarOculto(copia, {QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")})) {
+        svc().MsgBox(naoIniciou, vbOKOnly, tituloAplicacao());
+        fecha();
+        return;
+    }
+    privada.setAutoRemove(false); // the installer runs from it
     svc().encerrarPrograma(1);
     fecha(); // only reached where ending the program is recorded instead (tests)
 }

@@ -93,11 +93,32 @@ QString ConsultaAtualizacao()
     return QStringLiteral("Você já está utilizando a versão mais recente do ") + titulo();
 }
 
+namespace {
+// The leading number of a text as ValNumero reads it, but one too long for a double
+// (ValNumero's 0) is the infinity of its sign, so that it clamps like any large number.
+double numeroInicial(const QString &texto)
+{
+    const double v = ValNumero(texto);
+    if (v != 0)
+        return v;
+    const QString t = texto.trimmed();
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    for (qsizetype i = negativo || t.startsWith(QLatin1Char('+')) ? 1 : 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        if (c != QLatin1Char('0'))
+            return negativo ? -qInf() : qInf();
+    }
+    return 0;
+}
+}
+
 qint16 ParteVersao(const QString &versao, int n)
 {
     // The leading number of the part, to the nearest integer (halves to even), held
     // in 16 bits; a number beyond that range stops at its end.
-    const double v = std::clamp(ValNumero(PegaCampo(versao, QStringLiteral("."), n)), -32768.0, 32767.0);
+    const double v = std::clamp(numeroInicial(PegaCampo(versao, QStringLiteral("."), n)), -32768.0, 32767.0);
     return qint16(ArredondaPar(v));
 }
 

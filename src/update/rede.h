@@ -9,7 +9,8 @@
 #include <memory>
 
 // Time-outs of one request in milliseconds: name resolution, connection (with the TLS
-// handshake), sending the request, and each wait for data.
+// handshake), sending the request, and each wait for data. Their sum also bounds the
+// whole request from its start, so that an answer trickling in cannot hold it longer.
 struct TemposHttp {
     int resolve = 2000;
     int conecta = 2000;
@@ -17,7 +18,12 @@ struct TemposHttp {
     int recebe = 3000;
 };
 
-// Status 0: no HTTP answer (no network, a time-out, a certificate or protocol failure).
+// The largest body obtem() takes; a real answer is well under 1 KB. A longer one is
+// cut off as soon as it passes this and counts as no answer.
+inline constexpr qsizetype LIMITE_RESPOSTA = 64 * 1024;
+
+// Status 0: no HTTP answer (no network, a time-out, a certificate or protocol failure,
+// a body over LIMITE_RESPOSTA).
 struct RespostaHttp {
     int status = 0;
     QByteArray corpo;

@@ -63,13 +63,18 @@ public:
             return r;
         const QNetworkProxy proxy = proxyDoCliente(cliente, u);
         QEventLoop laco;
-        QTimer relogio;
+        QTimer relogio, prazo;
         relogio.setSingleShot(true);
+        prazo.setSingleShot(true);
         bool esgotou = false;
-        QObject::connect(&relogio, &QTimer::timeout, &laco, [&] {
+        const auto esgota = [&] {
             esgotou = true;
             laco.quit();
-        });
+        };
+        QObject::connect(&relogio, &QTimer::timeout, &laco, esgota);
+        // The whole request, however its phases go, ends by the sum of their time-outs.
+        QObject::connect(&prazo, &QTimer::timeout, &laco, esgota);
+        prazo.start(t.resolve + t.conecta + t.envia + t.recebe);
         // Windows repaint while the query waits, but no input reaches them.
         const auto espera = [&] { laco.exec(QEventLoop::ExcludeUserInputEvents); };
 
@@ -88,7 +93,7 @@ public:
             relogio.stop();
             if (!respondeu)
                 QHostInfo::abortHostLookup(id);
-            if (!achou)
+            if (!achou || esgotou)
                 return r;
         }
 
@@ -111,20 +116,37 @@ public:
             fase = Recebe;
             relogio.start(t.recebe);
         };
+        // The body is taken as it arrives, and no more of it than the limit allows.
+        QByteArray corpo;
+        bool excedeu = false;
+        const auto le = [&] {
+            corpo += rep->read(LIMITE_RESPOSTA + 1 - corpo.size());
+            if (corpo.size() > LIMITE_RESPOSTA) {
+                excedeu = true;
+                laco.quit();
+            }
+        };
+        rep->setReadBufferSize(LIMITE_RESPOSTA + 1);
         QObject::connect(rep, &QNetworkReply::requestSent, &laco, chegou);
         QObject::connect(rep, &QNetworkReply::metaDataChanged, &laco, chegou);
-        QObject::connect(rep, &QNetworkReply::readyRead, &laco, chegou);
+        QObject::connect(rep, &QNetworkReply::readyRead, &laco, [&] {
+            chegou();
+            le();
+        });
         QObject::connect(rep, &QNetworkReply::finished, &laco, &QEventLoop::quit);
         espera();
         relogio.stop();
-        if (esgotou || !rep->isFinished()) {
+        prazo.stop();
+        if (!excedeu && rep->isFinished())
+            le();
+        if (esgotou || excedeu || !rep->isFinished()) {
             rep->disconnect();
             rep->abort();
             delete rep;
             return r;
         }
         r.status = rep->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.corpo = rep->readAll();
+        r.corpo = corpo;
         // A transfer cut short is no answer, even when it began with status 200.
         if (rep->error() != QNetworkReply::NoError && r.status == 200)
             r.status = 0;

@@ -14,6 +14,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <functional>
 
@@ -134,10 +135,12 @@ inline QByteArray peMinimo()
 }
 
 struct RespostaTeste {
-    enum Modo { Completa, SemTamanho, Metade, Muda };
+    // Goteja: the body one byte every `intervalo` ms, then the end.
+    enum Modo { Completa, SemTamanho, Metade, Muda, Goteja };
     int status = 200;
     QByteArray corpo;
     Modo modo = Completa;
+    int intervalo = 0;
 };
 
 // HTTPS server on 127.0.0.1, port chosen by the system. `responde` gets the number of
@@ -198,6 +201,21 @@ private:
         if (r.modo != RespostaTeste::SemTamanho)
             saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
         saida += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
+        if (r.modo == RespostaTeste::Goteja) {
+            s->write(saida);
+            auto *gota = new QTimer(s);
+            connect(gota, &QTimer::timeout, s, [s, gota, resto = r.corpo]() mutable {
+                if (resto.isEmpty() || s->state() != QAbstractSocket::ConnectedState) {
+                    gota->stop();
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write(resto.left(1));
+                resto.remove(0, 1);
+            });
+            gota->start(r.intervalo);
+            return;
+        }
         if (r.modo == RespostaTeste::Metade) {
             const qsizetype metade = r.corpo.size() / 2;
             s->write(saida + r.corpo.left(metade));

@@ -31,6 +31,7 @@ private slots:
     void download_data();
     void download();
     void silencioNoMeioEsgotaOTempo();
+    void gravaAoChegar();
     void cancelar();
     void segundoDownload();
     void destinoSemPermissao();
@@ -121,6 +122,35 @@ void TstDL::silencioNoMeioEsgotaOTempo()
     QCOMPARE(dl.UltimaAtividade, ultima);
     QVERIFY(!QFile::exists(arquivo));
     QVERIFY(!progresso.isEmpty());
+}
+
+void TstDL::gravaAoChegar()
+{
+    // The file is never held whole in memory: what arrived is on disk while the rest is
+    // still to come (in the unnamed file the destination gets at the end).
+    AmbienteTeste env;
+    ServidorTeste srv;
+    const QByteArray corpo(4 << 20, 'p');
+    srv.responde = [&](int, const QByteArray &) { return RespostaTeste{200, corpo, RespostaTeste::Metade}; };
+    const QString arquivo = env.documentos() + QStringLiteral("setup.exe");
+    const auto noDisco = [&] {
+        qint64 n = 0;
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            if (fd.symLinkTarget().startsWith(env.documentos()))
+                n += fd.size();
+        return n;
+    };
+    DL dl;
+    qint64 gravadoNaMetade = -1;
+    connect(&dl, &DL::Progress, &dl, [&](qint64 lidos) {
+        if (lidos == corpo.size() / 2 && gravadoNaMetade < 0) {
+            gravadoNaMetade = noDisco();
+            srv.liberaRestante();
+        }
+    });
+    QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), 1);
+    QVERIFY2(gravadoNaMetade >= corpo.size() / 2 - 64 * 1024, qPrintable(QString::number(gravadoNaMetade)));
+    QCOMPARE(env.le(arquivo), corpo);
 }
 
 void TstDL::cancelar()

@@ -12,6 +12,10 @@
 
 namespace {
 const QString FALHOU = QStringLiteral("Não foi possivel fazer o download da atualização");
+const QString FECHADO = QStringLiteral("O Vortiplex Valtor será fechado para que a atualização seja feita");
+const QString NAO_INICIOU = QStringLiteral("Não foi possível iniciar a instalação da atualização.");
+// Read, write and execute bits of owner, group and others.
+constexpr QFile::Permissions MODO = QFile::Permissions(0x7077);
 
 // Settings with the maker's signing identity (unless told otherwise) and a program
 // folder whose Documents folder holds an installer left by an earlier update.
@@ -60,17 +64,20 @@ void TstFrmUp::instalador_data()
     QTest::addColumn<QByteArray>("corpo");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("comAssinatura");
-    QTest::addColumn<bool>("executa");
+    QTest::addColumn<bool>("iniciaFalha");    // the platform cannot start the installer
+    QTest::addColumn<QStringList>("mensagens");
     const QByteArray pe = peMinimo();
     const QByteArray assinado = pki().assina(pe, QStringLiteral("ass"));
     QByteArray alterado = assinado;
     alterado[0x201] = char(0x90);
-    QTest::newRow("signed by the maker") << assinado << 200 << true << true;
-    QTest::newRow("unsigned") << pe << 200 << true << false;
-    QTest::newRow("signed by another CA") << pki().assina(pe, QStringLiteral("outra")) << 200 << true << false;
-    QTest::newRow("altered after signing") << alterado << 200 << true << false;
-    QTest::newRow("no signing identity set") << assinado << 200 << false << false;
-    QTest::newRow("download failed") << QByteArray("nada") << 404 << true << false;
+    QTest::newRow("signed by the maker") << assinado << 200 << true << false << QStringList{FECHADO};
+    QTest::newRow("signed, the start fails") << assinado << 200 << true << true << QStringList{FECHADO, NAO_INICIOU};
+    QTest::newRow("unsigned") << pe << 200 << true << false << QStringList{FALHOU};
+    QTest::newRow("signed by another CA") << pki().assina(pe, QStringLiteral("outra")) << 200 << true << false
+                                          << QStringList{FALHOU};
+    QTest::newRow("altered after signing") << alterado << 200 << true << false << QStringList{FALHOU};
+    QTest::newRow("no signing identity set") << assinado << 200 << false << false << QStringList{FALHOU};
+    QTest::newRow("download failed") << QByteArray("nada") << 404 << true << false << QStringList{FALHOU};
 }
 
 void TstFrmUp::instalador()
@@ -78,12 +85,14 @@ void TstFrmUp::instalador()
     QFETCH(QByteArray, corpo);
     QFETCH(int, status);
     QFETCH(bool, comAssinatura);
-    QFETCH(bool, executa);
+    QFETCH(bool, iniciaFalha);
+    QFETCH(QStringList, mensagens);
     QVERIFY(!corpo.isEmpty());
     AmbienteTeste env;
     ServidorTeste srv;
     srv.responde = [&](int, const QByteArray &) { return RespostaTeste{status, corpo}; };
     prepara(env, srv, comAssinatura);
+    env.s.execucaoFalha = iniciaFalha;
     registraJanela(QStringLiteral("FrmUp"), [] { return new FrmUp; });
     // Shown as the program shows it: the first activation downloads by itself.
     env.s.acoesJanela.enqueue([](QDialog *j) {
@@ -92,19 +101,30 @@ void TstFrmUp::instalador()
     });
     mostraJanela(QStringLiteral("FrmUp"));
     const QString instalador = env.documentos() + QStringLiteral("VortiplexValtor.exe");
-    QCOMPARE(env.s.mensagens.size(), 1);
-    if (executa) {
-        QCOMPARE(env.s.ultimaMensagem(), QStringLiteral("O Vortiplex Valtor será fechado para que a atualização seja feita"));
-        QCOMPARE(env.s.execucoes.size(), 1);
-        QCOMPARE(env.s.execucoes.first().programa, instalador);
-        QCOMPARE(env.s.execucoes.first().args, (QStringList{QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")}));
-        QCOMPARE(env.s.codigoSaida, 1);
-        QCOMPARE(env.le(instalador), corpo); // the earlier installer was replaced
-    } else {
-        QCOMPARE(env.s.ultimaMensagem(), FALHOU);
+    QStringList vistas;
+    for (const auto &m : env.s.mensagens)
+        vistas.append(m.texto);
+    QCOMPARE(vistas, mensagens);
+    if (mensagens.first() == FALHOU) {
         QVERIFY(env.s.execucoes.isEmpty());
         QCOMPARE(env.s.codigoSaida, -1);
+        return;
     }
+    QCOMPARE(env.le(instalador), corpo); // the earlier installer was replaced, and the download stays
+    QCOMPARE(env.s.execucoes.size(), 1);
+    QCOMPARE(env.s.execucoes.first().args, (QStringList{QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")}));
+    // Started: the verified copy, in a folder of its own that only this user reaches.
+    const QString iniciado = env.s.execucoes.first().programa;
+    QVERIFY2(iniciado.startsWith(env.s.cache + QLatin1Char('/')), qPrintable(iniciado));
+    QCOMPARE(QFileInfo(iniciado).fileName(), QStringLiteral("VortiplexValtor.exe"));
+    if (iniciaFalha) {
+        QCOMPARE(env.s.codigoSaida, -1); // the program goes on
+        return;
+    }
+    QCOMPARE(env.le(iniciado), corpo);
+    QCOMPARE(QFile::permissions(iniciado) & MODO, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QFile::permissions(QFileInfo(iniciado).path()) & MODO, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(env.s.codigoSaida, 1);
 }
 
 void TstFrmUp::umaSoAtivacao()

@@ -33,6 +33,8 @@ private slots:
     void initTestCase() { preparaRedeDeTeste(); QVERIFY(pki().ok); }
     void comparaVersao_data();
     void comparaVersao();
+    void parteVersao_data();
+    void parteVersao();
     void urlDaConsulta_data();
     void urlDaConsulta();
     void pedidoEnviado();
@@ -41,6 +43,8 @@ private slots:
     void semServidorNaoUsaARede();
     void servidorMudoLimitadoPelosTempos_data();
     void servidorMudoLimitadoPelosTempos();
+    void respostaLentaOuGrandeCortada_data();
+    void respostaLentaOuGrandeCortada();
     void moduloDaRede();
     void verificaUpdate_data();
     void verificaUpdate();
@@ -67,6 +71,27 @@ void TstModuloApoio::comparaVersao()
     QFETCH(QString, ultima);
     QFETCH(bool, nova);
     QCOMPARE(ComparaVersao(QStringLiteral("2.3.9"), ultima), nova);
+}
+
+void TstModuloApoio::parteVersao_data()
+{
+    QTest::addColumn<QString>("versao");
+    QTest::addColumn<int>("parte");
+    const QString longo(400, QLatin1Char('9'));
+    QTest::newRow("99999 stops at 32767") << "2.3.99999" << 32767;
+    QTest::newRow("too long for a number stops there too") << QString("2.3." + longo) << 32767;
+    QTest::newRow("too long with a tail") << QString("2.3." + longo + "beta") << 32767;
+    QTest::newRow("-99999 stops at -32768") << "2.3.-99999" << -32768;
+    QTest::newRow("negative too long") << QString("2.3.-" + longo) << -32768;
+    QTest::newRow("long run of zeros is still its number") << QString("2.3." + QString(400, QLatin1Char('0')) + "7") << 7;
+    QTest::newRow("zero") << "2.3.0" << 0;
+}
+
+void TstModuloApoio::parteVersao()
+{
+    QFETCH(QString, versao);
+    QFETCH(int, parte);
+    QCOMPARE(int(ParteVersao(versao, 3)), parte);
 }
 
 void TstModuloApoio::urlDaConsulta_data()
@@ -125,6 +150,11 @@ void TstModuloApoio::resultado_data()
         << Respostas{{200, "!*!x!*!2.4.0!*!u", RespostaTeste::Metade}, r200(nova)} << QString("!*!Link" + nova) << 2;
     QTest::newRow("separator not at the start") << Respostas{r200("abc!*!2.4.0!*!u")} << "!*!Linkabc!*!2.4.0!*!u" << 1;
     QTest::newRow("empty version field is never newer") << Respostas{r200("!*!x!*!!*!u")} << EM_DIA << 1;
+    // A body over the size limit counts as no answer.
+    const QByteArray noLimite = nova + QByteArray(LIMITE_RESPOSTA - nova.size(), ' ');
+    QTest::newRow("body at the size limit") << Respostas{r200(noLimite)} << QString("!*!Link" + noLimite) << 1;
+    QTest::newRow("bodies over the size limit")
+        << Respostas{r200(noLimite + ' '), r200(noLimite + ' ')} << SEM_CONEXAO << 2;
 }
 
 void TstModuloApoio::resultado()
@@ -190,6 +220,38 @@ void TstModuloApoio::servidorMudoLimitadoPelosTempos()
     QCOMPARE(srv.alvos.size(), semTls ? 0 : 1);
     const qint64 gasto = semTls ? desdeAChamada.elapsed() : desdeOPedido.elapsed();
     QVERIFY2(gasto >= espera - 250 && gasto < espera + 800, qPrintable(QStringLiteral("%1 ms").arg(gasto)));
+}
+
+void TstModuloApoio::respostaLentaOuGrandeCortada_data()
+{
+    QTest::addColumn<RespostaTeste>("resposta");
+    QTest::addColumn<int>("tempoDeFase"); // each of the four time-outs
+    QTest::addColumn<int>("limite");      // ms from the call
+    const QByteArray corpo = "!*!x!*!2.4.0!*!https://baixa.test/VortiplexValtor.exe!*!obrigatorio";
+    // Every byte within the wait for data, the whole far beyond the sum of the time-outs.
+    QTest::newRow("trickled, a byte every 100 ms") << RespostaTeste{200, corpo, RespostaTeste::Goteja, 100} << 250 << 1000 + 500;
+    // Over the size limit, then silent: cut off at once, not after the wait for data.
+    QTest::newRow("over the size limit, then silent")
+        << RespostaTeste{200, QByteArray(2 * (LIMITE_RESPOSTA + 1), 'x'), RespostaTeste::Metade} << 3000 << 1500;
+}
+
+void TstModuloApoio::respostaLentaOuGrandeCortada()
+{
+    QFETCH(RespostaTeste, resposta);
+    QFETCH(int, tempoDeFase);
+    QFETCH(int, limite);
+    AmbienteTeste env;
+    ServidorTeste srv;
+    srv.responde = [&](int, const QByteArray &) { return resposta; };
+    const TemposHttp tempos{tempoDeFase, tempoDeFase, tempoDeFase, tempoDeFase};
+    QElapsedTimer desdeAChamada;
+    desdeAChamada.start();
+    const RespostaHttp r = redeInterna()->obtem(1, srv.url(QStringLiteral("/update.php")), QStringLiteral("agente"), tempos);
+    const qint64 gasto = desdeAChamada.elapsed();
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.corpo.isEmpty());
+    QVERIFY2(gasto < limite, qPrintable(QStringLiteral("%1 ms").arg(gasto)));
+    srv.liberaRestante();
 }
 
 void TstModuloApoio::moduloDaRede()

@@ -53,7 +53,8 @@ public:
     virtual QString selecionaPasta(const QString &prompt, const QString &pastaInicial) = 0;
     // Opens a document or URL with its default program.
     virtual bool abrirDocumento(const QString &caminhoOuUrl) = 0;
-    // Starts a program hidden with arguments; returns at once.
+    // Starts a program hidden with arguments; returns at once, false when it could not
+    // be started.
     virtual bool executarOculto(const QString &programa, const QStringList &args) = 0;
     // Plays a wave file without waiting; a new sound replaces the one playing.
     virtual void tocarWav(const QString &arquivo) = 0;

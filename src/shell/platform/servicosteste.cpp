@@ -52,7 +52,11 @@ QString ServicosTeste::selecionaPasta(const QString &prompt, const QString &)
 
 bool ServicosTeste::abrirDocumento(const QString &c) { documentosAbertos.append(c); return true; }
 
-bool ServicosTeste::executarOculto(const QString &p, const QStringList &a) { execucoes.append({p, a}); return true; }
+bool ServicosTeste::executarOculto(const QString &p, const QStringList &a)
+{
+    execucoes.append({p, a});
+    return !execucaoFalha;
+}
 
 void ServicosTeste::tocarWav(const QString &arquivo)
 {

@@ -22,6 +22,7 @@ public:
     QStringList sons;                // wave files played
     QStringList promptsPasta;        // folder picker prompts
     int codigoSaida = -1;            // set by encerrarPrograma
+    bool execucaoFalha = false;      // executarOculto records the call and reports a failed start
 
     // Scripted answers; an empty script answers "decline" (OK for OK only, else Cancel/No).
     QQueue<int> respostasMsg;
