@@ -27,6 +27,8 @@ private slots:
     void modoSegueAPasta();
     void travaDeOutroPrograma_data();
     void travaDeOutroPrograma();
+    void vinculoNuncaSeguido_data();
+    void vinculoNuncaSeguido();
     void quebraDeLinhaRecusada_data();
     void quebraDeLinhaRecusada();
     void bancoSobreviveAoReinicio_data();
@@ -231,20 +233,24 @@ void TstConfig::modoSegueAPasta_data()
 {
     QTest::addColumn<int>("pasta");
     QTest::addColumn<int>("arquivo");   // -1: no file yet
+    QTest::addColumn<bool>("noLugar");  // the folder refuses the replacement
     QTest::addColumn<int>("esperado");
-    QTest::newRow("new, shared folder") << 0777 << -1 << 0666;
-    QTest::newRow("new, sticky shared folder") << 01777 << -1 << 0666;
-    QTest::newRow("new, group folder") << 0775 << -1 << 0664;
-    QTest::newRow("new, own folder") << 0755 << -1 << 0644;
-    QTest::newRow("made by an older program, shared folder") << 0777 << 0644 << 0666;
-    QTest::newRow("never narrowed") << 0755 << 0666 << 0666;
-    QTest::newRow("private file in an own folder") << 0700 << 0600 << 0600;
+    QTest::newRow("new, shared folder") << 0777 << -1 << false << 0666;
+    QTest::newRow("new, sticky shared folder") << 01777 << -1 << false << 0666;
+    QTest::newRow("new, group folder") << 0775 << -1 << false << 0664;
+    QTest::newRow("new, own folder") << 0755 << -1 << false << 0644;
+    // Only a file the write creates is opened: an existing one keeps its mode exactly.
+    QTest::newRow("made by an older program, shared folder") << 0777 << 0644 << false << 0644;
+    QTest::newRow("written in place, shared folder") << 0777 << 0644 << true << 0644;
+    QTest::newRow("never narrowed") << 0755 << 0666 << false << 0666;
+    QTest::newRow("private file in an own folder") << 0700 << 0600 << false << 0600;
 }
 
 void TstConfig::modoSegueAPasta()
 {
     QFETCH(int, pasta);
     QFETCH(int, arquivo);
+    QFETCH(bool, noLugar);
     QFETCH(int, esperado);
     const mode_t umaskAntes = ::umask(022);
     AmbienteTeste env;
@@ -254,6 +260,8 @@ void TstConfig::modoSegueAPasta()
         ::chmod(QFile::encodeName(ini).constData(), mode_t(arquivo));
     }
     ::chmod(QFile::encodeName(dados).constData(), mode_t(pasta));
+    if (noLugar)
+        env.s.injetaFalha(OpArquivo::Criar, ini, ErroPermissao);
     const bool falhou = GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0"));
     ::umask(umaskAntes);
     QVERIFY(!falhou);
@@ -289,6 +297,37 @@ void TstConfig::travaDeOutroPrograma()
         QVERIFY(t.elapsed() < 2000);
     else
         QVERIFY(t.elapsed() > 3500);
+}
+
+// A link planted in the settings file's place (a folder others may write) is never
+// written through: the write fails, the link stays, its target keeps its bytes and mode.
+void TstConfig::vinculoNuncaSeguido_data()
+{
+    QTest::addColumn<bool>("alvoExiste");
+    QTest::newRow("link to a private file") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+void TstConfig::vinculoNuncaSeguido()
+{
+    QFETCH(bool, alvoExiste);
+    AmbienteTeste env;
+    const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
+    const QString alvo = env.caminho(QStringLiteral("privado.ini"));
+    const QByteArray antes("[Config]\r\nTocarSom=1\r\n");
+    if (alvoExiste) {
+        env.grava(alvo, antes);
+        QCOMPARE(::chmod(QFile::encodeName(alvo).constData(), 0600), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(dados).constData(), 0777), 0);
+    QVERIFY(QFile::link(alvo, ini));
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), true);
+    QVERIFY(QFileInfo(ini).isSymLink());
+    QCOMPARE(QFileInfo::exists(alvo), alvoExiste);
+    if (alvoExiste) {
+        QCOMPARE(env.le(alvo), antes);
+        QCOMPARE(int(estado(alvo).st_mode & 07777), 0600);
+    }
 }
 
 void TstConfig::bancoSobreviveAoReinicio_data()
