@@ -1,11 +1,15 @@
 #include "shell/config.h"
+#include "shell/arquivos.h"
 #include "shell/perfil.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -27,6 +31,8 @@ private slots:
     void modoSegueAPasta();
     void travaDeOutroPrograma_data();
     void travaDeOutroPrograma();
+    void doisProgramasNaoPerdemNada_data();
+    void doisProgramasNaoPerdemNada();
     void vinculoNuncaSeguido_data();
     void vinculoNuncaSeguido();
     void quebraDeLinhaRecusada_data();
@@ -299,6 +305,57 @@ void TstConfig::travaDeOutroPrograma()
         QVERIFY(t.elapsed() > 3500);
 }
 
+// Two programs write many keys each where no lock file can be had: the lock on the file
+// itself keeps every value.
+void TstConfig::doisProgramasNaoPerdemNada_data()
+{
+    QTest::addColumn<bool>("travaVelha");
+    QTest::newRow("folder they cannot write, file they can") << false;
+    QTest::newRow("stale lock they cannot remove") << true;
+}
+
+void TstConfig::doisProgramasNaoPerdemNada()
+{
+    QFETCH(bool, travaVelha);
+    AmbienteTeste env;
+    const bool root = ::geteuid() == 0;
+    const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
+    const QByteArray nomeIni = QFile::encodeName(ini), nomeDados = QFile::encodeName(dados);
+    QCOMPARE(::chmod(QFile::encodeName(QFileInfo(semBarra(env.programa())).path()).constData(), 0755), 0);
+    if (travaVelha) {
+        // The writers may replace the file; the lock is a folder they cannot remove.
+        QCOMPARE(::chmod(nomeDados.constData(), 0777), 0);
+        if (root)
+            QCOMPARE(::chown(nomeIni.constData(), 65534, 65534), 0);
+        const QString trava = ini + QStringLiteral(".lck");
+        QVERIFY(QDir().mkpath(trava + QStringLiteral("/x")));
+        const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(::utimes(QFile::encodeName(trava).constData(), em2001), 0);
+    } else {
+        QCOMPARE(::chmod(nomeIni.constData(), 0666), 0);
+        QCOMPARE(::chmod(nomeDados.constData(), root ? 0755 : 0555), 0);
+    }
+    constexpr int n = 100;
+    QList<QProcess *> escritores;
+    for (const char *letra : {"A", "B"}) {
+        auto *p = new QProcess(this);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--escritor"), env.s.programa, QLatin1String(letra),
+                                                            QString::number(n), root ? QStringLiteral("nobody") : QString()});
+        escritores.append(p);
+    }
+    QList<int> resultados;
+    for (QProcess *p : escritores)
+        resultados.append(p->waitForFinished(60000) && p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1);
+    ::chmod(nomeDados.constData(), 0755);
+    QCOMPARE(resultados, QList<int>({0, 0}));
+    const auto linhas = LeSecaoPerfil(QStringLiteral("Config"), ini);
+    QCOMPARE(linhas.size(), 2 * n);
+    for (int i = 0; i < n; ++i)
+        for (const char *letra : {"A", "B"})
+            QCOMPARE(LeConfig(QStringLiteral("Config"), QLatin1String(letra) + QString::number(i), QString()), QString::number(i));
+}
+
 // A link planted in the settings file's place (a folder others may write) is never
 // written through: the write fails, the link stays, its target keeps its bytes and mode.
 void TstConfig::vinculoNuncaSeguido_data()
@@ -416,5 +473,28 @@ void TstConfig::converteLogico()
     QCOMPARE(ConverteLogico(valor, padrao), esperado);
 }
 
-QTEST_MAIN(TstConfig)
+// The writer process of doisProgramasNaoPerdemNada: n keys of its own letter, as the
+// user nobody when asked; the exit code counts the writes that failed.
+static int escritor(const QString &programa, const QString &letra, int n, bool comoNobody)
+{
+    if (comoNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                       ::setresuid(65534, 65534, 65534) != 0))
+        return 100;
+    instalaServicosTeste().programa = programa;
+    int falhas = 0;
+    for (int i = 0; i < n; ++i)
+        falhas += GravaConfig(QStringLiteral("Config"), letra + QString::number(i), QString::number(i));
+    return std::min(falhas, 99);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], "--escritor") == 0)
+        return escritor(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), atoi(argv[4]),
+                        qstrcmp(argv[5], "nobody") == 0);
+    TstConfig t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_config.moc"
