@@ -274,9 +274,21 @@ void TstConfig::modoSegueAPasta()
     QCOMPARE(int(estado(ini).st_mode & 07777), esperado);
 }
 
-// A lock that cannot be removed (another user's, in a sticky shared folder: here a
-// folder in its place) is waited for while it may belong to a write in progress, and
-// passed over once stale, instead of stopping every later write.
+namespace {
+// A lock file nobody can remove (another user's, in a sticky shared folder): here a
+// folder in its place, stale when asked.
+bool travaPresa(const QString &trava, bool velha)
+{
+    if (!QDir().mkpath(trava + QStringLiteral("/x")))
+        return false;
+    const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
+    return !velha || ::utimes(QFile::encodeName(trava).constData(), em2001) == 0;
+}
+}
+
+// A lock that cannot be removed is waited for while it may belong to a write in
+// progress, and left to the lock on the file once stale, instead of stopping every
+// later write.
 void TstConfig::travaDeOutroPrograma_data()
 {
     QTest::addColumn<bool>("velha");
@@ -289,12 +301,7 @@ void TstConfig::travaDeOutroPrograma()
     QFETCH(bool, velha);
     AmbienteTeste env;
     env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
-    const QString trava = env.caminho(QStringLiteral("Dados/config.ini.lck"));
-    QVERIFY(QDir().mkpath(trava + QStringLiteral("/x")));
-    if (velha) {
-        const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
-        QCOMPARE(::utimes(QFile::encodeName(trava).constData(), em2001), 0);
-    }
+    QVERIFY(travaPresa(env.caminho(QStringLiteral("Dados/config.ini.lck")), velha));
     QElapsedTimer t;
     t.start();
     QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), false);
@@ -328,10 +335,7 @@ void TstConfig::doisProgramasNaoPerdemNada()
         QCOMPARE(::chmod(nomeDados.constData(), 0777), 0);
         if (root)
             QCOMPARE(::chown(nomeIni.constData(), 65534, 65534), 0);
-        const QString trava = ini + QStringLiteral(".lck");
-        QVERIFY(QDir().mkpath(trava + QStringLiteral("/x")));
-        const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
-        QCOMPARE(::utimes(QFile::encodeName(trava).constData(), em2001), 0);
+        QVERIFY(travaPresa(ini + QStringLiteral(".lck"), true));
     } else {
         QCOMPARE(::chmod(nomeIni.constData(), 0666), 0);
         QCOMPARE(::chmod(nomeDados.constData(), root ? 0755 : 0555), 0);
