@@ -36,7 +36,7 @@ QString LePerfil(const QString &secao, const QString &chave, const QString &arqu
 inline constexpr int ErroValorInvalido = 5;
 // Writes the key: replaced in place, else added at the end of its section, else a new
 // section at the end of the file; a missing file is created in an existing folder.
-// Holds a lock file beside the file while it reads, changes and replaces it. A line
+// Holds the file's TravaArquivo while it reads, changes and replaces it. A line
 // break anywhere, or a key that could not be found again, is refused: nothing is written.
 // Returns the error number (0 = written).
 int GravaPerfil(const QString &secao, const QString &chave, const QString &valor, const QString &arquivo);
