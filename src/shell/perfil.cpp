@@ -214,12 +214,14 @@ QString grava(const QString &t, const QString &secaoProcurada, const QString &ch
 namespace {
 
 // The file opened for its advisory lock, never through a link: the descriptor, or -1.
+// Opened for writing where it may be (a network file system grants an exclusive lock
+// only then), else for reading.
 int abreParaTravar(const QByteArray &caminho)
 {
-    const int fd = ::open(caminho.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || errno != EACCES)
+    const int fd = ::open(caminho.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EISDIR))
         return fd;
-    return ::open(caminho.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return ::open(caminho.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 bool mesmoArquivo(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
