@@ -51,16 +51,6 @@ bool daMaquina(const QString &pasta)
     return cu.isEmpty() || !pasta.startsWith(cu);
 }
 
-// Adds bits to a mode, never taking any away (the writer may already have opened the
-// file to the folder's other writers).
-void acrescentaModo(const QString &caminho, mode_t bits)
-{
-    const QByteArray nome = QFile::encodeName(caminho);
-    struct stat st;
-    if (::stat(nome.constData(), &st) == 0 && (st.st_mode & bits) != bits)
-        ::chmod(nome.constData(), (st.st_mode & 07777) | bits);
-}
-
 int gravaNovoOuNao(const QString &arquivo, const QByteArray &conteudo)
 {
     const bool novo = !QFileInfo::exists(arquivo);

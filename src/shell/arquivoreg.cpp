@@ -58,8 +58,9 @@ qint32 clsRegistryAccess::ExportToReg(const QString &sPath, const QString &sRegF
     QFile f(sRegFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return 0;
-    // Made in a shared folder, the file stays writable for the folder's other writers.
-    abreAosOutros(f.handle(), sRegFile);
+    // Made in a shared folder, the file stays writable for the folder's other writers; not
+    // in a sticky one (such as /tmp): nobody else may replace it there, so nothing asks to open it.
+    abreAosOutros(f.handle(), sRegFile, false);
     // A partial file would refuse the next try under the same name.
     if (f.write("REGEDIT4\r\n\r\n") < 0 || !f.flush() || !ExportKey(sPath, f, IncludeSubkeys, Output)) {
         f.close();

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -74,10 +74,13 @@ int lerArquivo(const QString &caminho, QByteArray &conteudo)
     return f.error() == QFileDevice::NoError ? ErroNenhum : ErroAcessoCaminho;
 }
 
-void abreAosOutros(int fd, const QString &arquivo)
+void abreAosOutros(int fd, const QString &arquivo, bool mesmoEmPastaFixa)
 {
     struct stat pasta, st;
     if (::stat(QFile::encodeName(QFileInfo(arquivo).absolutePath()).constData(), &pasta) != 0 || ::fstat(fd, &st) != 0)
+        return;
+    // In a sticky folder nobody else can replace the file, so nothing asks to open it.
+    if (!mesmoEmPastaFixa && (pasta.st_mode & S_ISVTX))
         return;
     mode_t extra = 0;
     if (pasta.st_mode & S_IWGRP)
@@ -88,55 +91,91 @@ void abreAosOutros(int fd, const QString &arquivo)
         ::fchmod(fd, (st.st_mode & 07777) | extra);
 }
 
+void acrescentaModo(const QString &caminho, mode_t bits)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    struct stat st;
+    if (::lstat(nome.constData(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & bits) != bits)
+        ::fchmodat(AT_FDCWD, nome.constData(), (st.st_mode & 07777) | bits, AT_SYMLINK_NOFOLLOW);
+}
+
 namespace {
 
 // The folder would not take the replacement beside the file: write in place instead.
 constexpr int kPastaRecusa = -1;
 
-// Atomic replace: a temporary file beside the file, then a rename over it. The new file
-// takes the old one's owner, group and mode, or the replace is not done (a new file has
-// the umask's mode); then the folder's write bits are added (abreAosOutros).
+// Writes the whole text at the start of the file.
+bool escreveTudo(int fd, const QByteArray &conteudo)
+{
+    for (qsizetype feito = 0; feito < conteudo.size();) {
+        const ssize_t n = ::pwrite(fd, conteudo.constData() + feito, size_t(conteudo.size() - feito), off_t(feito));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        feito += n;
+    }
+    return true;
+}
+
+// Atomic replace: a new file beside the file, then a rename over the name. The rename
+// replaces whatever the name holds, never a link's target. The new file takes the old
+// one's owner, group and mode exactly, or the replace is not done; a file this write
+// creates has the umask's mode and the folder's write bits (abreAosOutros).
 int substitui(const QString &caminho, const QByteArray &conteudo, const struct stat *antigo)
 {
     if (svc().falhaArquivo(OpArquivo::Criar, caminho) != ErroNenhum)
         return kPastaRecusa;
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly)) {
-        const int e = erroDeQFile(f.error(), caminho);
+    const QByteArray nome = QFile::encodeName(caminho);
+    QByteArray temp;
+    int fd = -1;
+    for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
+        temp = nome + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int e = ErroDoSistema(errno, caminho);
         return e == ErroPermissao || e == ErroAcessoCaminho ? kPastaRecusa : e;
     }
-    const int fd = f.handle();
-    if (antigo && (::fchown(fd, antigo->st_uid, antigo->st_gid) != 0 || ::fchmod(fd, antigo->st_mode & 07777) != 0)) {
-        f.cancelWriting();
-        return kPastaRecusa;
-    }
-    abreAosOutros(fd, caminho);
-    if (f.write(conteudo) != conteudo.size()) {
-        f.cancelWriting();
+    auto desiste = [&](int e) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return e;
+    };
+    if (!antigo)
+        abreAosOutros(fd, caminho);
+    else if (::fchown(fd, antigo->st_uid, antigo->st_gid) != 0 || ::fchmod(fd, antigo->st_mode & 07777) != 0)
+        return desiste(kPastaRecusa);
+    if (!escreveTudo(fd, conteudo) || ::fsync(fd) != 0)
+        return desiste(ErroEscrita);
+    if (svc().falhaArquivo(OpArquivo::Renomear, caminho) != ErroNenhum)
+        return desiste(kPastaRecusa);
+    if (::close(fd) != 0) {
+        ::unlink(temp.constData());
         return ErroEscrita;
     }
-    if (svc().falhaArquivo(OpArquivo::Renomear, caminho) != ErroNenhum) {
-        f.cancelWriting();
-        return kPastaRecusa;
-    }
-    if (!f.commit()) {
+    if (::rename(temp.constData(), nome.constData()) != 0) {
+        const int erro = errno;
+        ::unlink(temp.constData());
         // A sticky folder lets only the file's owner rename over it.
-        if (f.error() == QFileDevice::RenameError && antigo)
+        if (antigo)
             return kPastaRecusa;
-        const int e = erroDeQFile(f.error(), caminho);
+        const int e = ErroDoSistema(erro, caminho);
         return e ? e : int(ErroEscrita);
     }
     return ErroNenhum;
 }
 
 // Writes the file in place, as the profile functions do where the folder is read-only:
-// its owner and mode stay. The room for a longer text is taken first, so a full disk
-// leaves the file as it was.
+// its owner and mode stay. Only a plain file, never through a link. The room for a
+// longer text is taken first, so a full disk leaves the file as it was.
 int gravaNoLugar(const QString &caminho, const QByteArray &conteudo)
 {
-    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return ErroDoSistema(errno, caminho);
+        return errno == ELOOP ? int(ErroPermissao) : ErroDoSistema(errno, caminho);
     auto falha = [fd](int e) {
         ::close(fd);
         return e;
@@ -144,22 +183,14 @@ int gravaNoLugar(const QString &caminho, const QByteArray &conteudo)
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return falha(ErroAcessoCaminho);
-    if (st.st_uid == ::geteuid())
-        abreAosOutros(fd, caminho);
+    if (!S_ISREG(st.st_mode))
+        return falha(ErroPermissao);
     if (conteudo.size() > st.st_size) {
         const int e = ::posix_fallocate(fd, st.st_size, conteudo.size() - st.st_size);
         if (e == ENOSPC || e == EDQUOT || e == EFBIG)
             return falha(ErroEscrita);
     }
-    for (qsizetype feito = 0; feito < conteudo.size();) {
-        const ssize_t n = ::pwrite(fd, conteudo.constData() + feito, size_t(conteudo.size() - feito), off_t(feito));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return falha(ErroEscrita);
-        feito += n;
-    }
-    if (::ftruncate(fd, off_t(conteudo.size())) != 0 || ::fsync(fd) != 0)
+    if (!escreveTudo(fd, conteudo) || ::ftruncate(fd, off_t(conteudo.size())) != 0 || ::fsync(fd) != 0)
         return falha(ErroEscrita);
     return ::close(fd) == 0 ? int(ErroNenhum) : int(ErroEscrita);
 }
@@ -177,7 +208,11 @@ int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
         return ErroCaminho;
     const QByteArray nome = QFile::encodeName(caminho);
     struct stat antigo;
-    const bool existia = ::stat(nome.constData(), &antigo) == 0;
+    const bool existia = ::lstat(nome.constData(), &antigo) == 0;
+    // A link in the file's place (another user may plant one in a shared folder) is
+    // refused: neither the link nor its target is written.
+    if (existia && S_ISLNK(antigo.st_mode))
+        return ErroPermissao;
     // A file that cannot be written in place is not replaced either.
     if (existia && S_ISREG(antigo.st_mode) && ::faccessat(AT_FDCWD, nome.constData(), W_OK, AT_EACCESS) != 0)
         return ErroDoSistema(errno, caminho);

@@ -9,19 +9,24 @@
 #include <QPair>
 #include <QString>
 
-// The lock file ("<file>.lck") held by every read-modify-write of a shared INI file,
-// so that two programs changing different keys at once lose neither. A lock left by
-// a crashed program goes stale after a few seconds. ok() is false only when another
-// program held the lock for the whole wait; a folder where no lock file can be made,
-// and a stale lock that cannot be removed, are let through (the write itself then
-// reports any failure).
+// The lock held by every read-modify-write of a shared file, so that two programs
+// changing different keys at once lose neither: a lock file beside it ("<file>.lck";
+// one left by a crashed program goes stale after a few seconds) and an advisory lock on
+// the file itself, which every writer takes too. Where no lock file can be made (a folder
+// the user cannot write) or a stale one cannot be removed (another user's, in a sticky
+// folder), the lock on the file alone keeps the writers apart. ok() is false when neither
+// could be had within the wait, and for a link in the file's place.
 class TravaArquivo {
 public:
     explicit TravaArquivo(const QString &arquivo);
+    ~TravaArquivo();
+    TravaArquivo(const TravaArquivo &) = delete;
+    TravaArquivo &operator=(const TravaArquivo &) = delete;
     bool ok() const { return m_ok; }
 
 private:
     QLockFile m_trava;
+    int m_fd = -1;
     bool m_ok = false;
 };
 
@@ -31,7 +36,7 @@ QString LePerfil(const QString &secao, const QString &chave, const QString &arqu
 inline constexpr int ErroValorInvalido = 5;
 // Writes the key: replaced in place, else added at the end of its section, else a new
 // section at the end of the file; a missing file is created in an existing folder.
-// Holds a lock file beside the file while it reads, changes and replaces it. A line
+// Holds the file's TravaArquivo while it reads, changes and replaces it. A line
 // break anywhere, or a key that could not be found again, is refused: nothing is written.
 // Returns the error number (0 = written).
 int GravaPerfil(const QString &secao, const QString &chave, const QString &valor, const QString &arquivo);

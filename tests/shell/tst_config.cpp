@@ -1,11 +1,15 @@
 #include "shell/config.h"
+#include "shell/arquivos.h"
 #include "shell/perfil.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -27,6 +31,10 @@ private slots:
     void modoSegueAPasta();
     void travaDeOutroPrograma_data();
     void travaDeOutroPrograma();
+    void doisProgramasNaoPerdemNada_data();
+    void doisProgramasNaoPerdemNada();
+    void vinculoNuncaSeguido_data();
+    void vinculoNuncaSeguido();
     void quebraDeLinhaRecusada_data();
     void quebraDeLinhaRecusada();
     void bancoSobreviveAoReinicio_data();
@@ -231,20 +239,24 @@ void TstConfig::modoSegueAPasta_data()
 {
     QTest::addColumn<int>("pasta");
     QTest::addColumn<int>("arquivo");   // -1: no file yet
+    QTest::addColumn<bool>("noLugar");  // the folder refuses the replacement
     QTest::addColumn<int>("esperado");
-    QTest::newRow("new, shared folder") << 0777 << -1 << 0666;
-    QTest::newRow("new, sticky shared folder") << 01777 << -1 << 0666;
-    QTest::newRow("new, group folder") << 0775 << -1 << 0664;
-    QTest::newRow("new, own folder") << 0755 << -1 << 0644;
-    QTest::newRow("made by an older program, shared folder") << 0777 << 0644 << 0666;
-    QTest::newRow("never narrowed") << 0755 << 0666 << 0666;
-    QTest::newRow("private file in an own folder") << 0700 << 0600 << 0600;
+    QTest::newRow("new, shared folder") << 0777 << -1 << false << 0666;
+    QTest::newRow("new, sticky shared folder") << 01777 << -1 << false << 0666;
+    QTest::newRow("new, group folder") << 0775 << -1 << false << 0664;
+    QTest::newRow("new, own folder") << 0755 << -1 << false << 0644;
+    // Only a file the write creates is opened: an existing one keeps its mode exactly.
+    QTest::newRow("made by an older program, shared folder") << 0777 << 0644 << false << 0644;
+    QTest::newRow("written in place, shared folder") << 0777 << 0644 << true << 0644;
+    QTest::newRow("never narrowed") << 0755 << 0666 << false << 0666;
+    QTest::newRow("private file in an own folder") << 0700 << 0600 << false << 0600;
 }
 
 void TstConfig::modoSegueAPasta()
 {
     QFETCH(int, pasta);
     QFETCH(int, arquivo);
+    QFETCH(bool, noLugar);
     QFETCH(int, esperado);
     const mode_t umaskAntes = ::umask(022);
     AmbienteTeste env;
@@ -254,15 +266,29 @@ void TstConfig::modoSegueAPasta()
         ::chmod(QFile::encodeName(ini).constData(), mode_t(arquivo));
     }
     ::chmod(QFile::encodeName(dados).constData(), mode_t(pasta));
+    if (noLugar)
+        env.s.injetaFalha(OpArquivo::Criar, ini, ErroPermissao);
     const bool falhou = GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0"));
     ::umask(umaskAntes);
     QVERIFY(!falhou);
     QCOMPARE(int(estado(ini).st_mode & 07777), esperado);
 }
 
-// A lock that cannot be removed (another user's, in a sticky shared folder: here a
-// folder in its place) is waited for while it may belong to a write in progress, and
-// passed over once stale, instead of stopping every later write.
+namespace {
+// A lock file nobody can remove (another user's, in a sticky shared folder): here a
+// folder in its place, stale when asked.
+bool travaPresa(const QString &trava, bool velha)
+{
+    if (!QDir().mkpath(trava + QStringLiteral("/x")))
+        return false;
+    const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
+    return !velha || ::utimes(QFile::encodeName(trava).constData(), em2001) == 0;
+}
+}
+
+// A lock that cannot be removed is waited for while it may belong to a write in
+// progress, and left to the lock on the file once stale, instead of stopping every
+// later write.
 void TstConfig::travaDeOutroPrograma_data()
 {
     QTest::addColumn<bool>("velha");
@@ -275,12 +301,7 @@ void TstConfig::travaDeOutroPrograma()
     QFETCH(bool, velha);
     AmbienteTeste env;
     env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
-    const QString trava = env.caminho(QStringLiteral("Dados/config.ini.lck"));
-    QVERIFY(QDir().mkpath(trava + QStringLiteral("/x")));
-    if (velha) {
-        const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
-        QCOMPARE(::utimes(QFile::encodeName(trava).constData(), em2001), 0);
-    }
+    QVERIFY(travaPresa(env.caminho(QStringLiteral("Dados/config.ini.lck")), velha));
     QElapsedTimer t;
     t.start();
     QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), false);
@@ -289,6 +310,85 @@ void TstConfig::travaDeOutroPrograma()
         QVERIFY(t.elapsed() < 2000);
     else
         QVERIFY(t.elapsed() > 3500);
+}
+
+// Two programs write many keys each where no lock file can be had: the lock on the file
+// itself keeps every value.
+void TstConfig::doisProgramasNaoPerdemNada_data()
+{
+    QTest::addColumn<bool>("travaVelha");
+    QTest::newRow("folder they cannot write, file they can") << false;
+    QTest::newRow("stale lock they cannot remove") << true;
+}
+
+void TstConfig::doisProgramasNaoPerdemNada()
+{
+    QFETCH(bool, travaVelha);
+    AmbienteTeste env;
+    const bool root = ::geteuid() == 0;
+    const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
+    const QByteArray nomeIni = QFile::encodeName(ini), nomeDados = QFile::encodeName(dados);
+    QCOMPARE(::chmod(QFile::encodeName(QFileInfo(semBarra(env.programa())).path()).constData(), 0755), 0);
+    if (travaVelha) {
+        // The writers may replace the file; the lock is a folder they cannot remove.
+        QCOMPARE(::chmod(nomeDados.constData(), 0777), 0);
+        if (root)
+            QCOMPARE(::chown(nomeIni.constData(), 65534, 65534), 0);
+        QVERIFY(travaPresa(ini + QStringLiteral(".lck"), true));
+    } else {
+        QCOMPARE(::chmod(nomeIni.constData(), 0666), 0);
+        QCOMPARE(::chmod(nomeDados.constData(), root ? 0755 : 0555), 0);
+    }
+    constexpr int n = 100;
+    QList<QProcess *> escritores;
+    for (const char *letra : {"A", "B"}) {
+        auto *p = new QProcess(this);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--escritor"), env.s.programa, QLatin1String(letra),
+                                                            QString::number(n), root ? QStringLiteral("nobody") : QString()});
+        escritores.append(p);
+    }
+    QList<int> resultados;
+    for (QProcess *p : escritores)
+        resultados.append(p->waitForFinished(60000) && p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1);
+    ::chmod(nomeDados.constData(), 0755);
+    QCOMPARE(resultados, QList<int>({0, 0}));
+    const auto linhas = LeSecaoPerfil(QStringLiteral("Config"), ini);
+    QCOMPARE(linhas.size(), 2 * n);
+    for (int i = 0; i < n; ++i)
+        for (const char *letra : {"A", "B"})
+            QCOMPARE(LeConfig(QStringLiteral("Config"), QLatin1String(letra) + QString::number(i), QString()), QString::number(i));
+}
+
+// A link planted in the settings file's place (a folder others may write) is never
+// written through: the write fails, the link stays, its target keeps its bytes and mode.
+void TstConfig::vinculoNuncaSeguido_data()
+{
+    QTest::addColumn<bool>("alvoExiste");
+    QTest::newRow("link to a private file") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+void TstConfig::vinculoNuncaSeguido()
+{
+    QFETCH(bool, alvoExiste);
+    AmbienteTeste env;
+    const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
+    const QString alvo = env.caminho(QStringLiteral("privado.ini"));
+    const QByteArray antes("[Config]\r\nTocarSom=1\r\n");
+    if (alvoExiste) {
+        env.grava(alvo, antes);
+        QCOMPARE(::chmod(QFile::encodeName(alvo).constData(), 0600), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(dados).constData(), 0777), 0);
+    QVERIFY(QFile::link(alvo, ini));
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), true);
+    QVERIFY(QFileInfo(ini).isSymLink());
+    QCOMPARE(QFileInfo::exists(alvo), alvoExiste);
+    if (alvoExiste) {
+        QCOMPARE(env.le(alvo), antes);
+        QCOMPARE(int(estado(alvo).st_mode & 07777), 0600);
+    }
 }
 
 void TstConfig::bancoSobreviveAoReinicio_data()
@@ -377,5 +477,28 @@ void TstConfig::converteLogico()
     QCOMPARE(ConverteLogico(valor, padrao), esperado);
 }
 
-QTEST_MAIN(TstConfig)
+// The writer process of doisProgramasNaoPerdemNada: n keys of its own letter, as the
+// user nobody when asked; the exit code counts the writes that failed.
+static int escritor(const QString &programa, const QString &letra, int n, bool comoNobody)
+{
+    if (comoNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                       ::setresuid(65534, 65534, 65534) != 0))
+        return 100;
+    instalaServicosTeste().programa = programa;
+    int falhas = 0;
+    for (int i = 0; i < n; ++i)
+        falhas += GravaConfig(QStringLiteral("Config"), letra + QString::number(i), QString::number(i));
+    return std::min(falhas, 99);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], "--escritor") == 0)
+        return escritor(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), atoi(argv[4]),
+                        qstrcmp(argv[5], "nobody") == 0);
+    TstConfig t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_config.moc"

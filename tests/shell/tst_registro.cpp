@@ -29,6 +29,7 @@ private slots:
     void armazemDanificado_data();
     void armazemDanificado();
     void modosDosArquivos();
+    void vinculoNoArmazem();
     void armazemAbertoAosOutros();
     void lugarDoArmazem_data();
     void lugarDoArmazem();
@@ -442,6 +443,27 @@ void TstRegistro::modosDosArquivos()
     }
     QCOMPARE(modo(env.registro() + QStringLiteral("HKCU/software/zolfen")), 0700);
     QCOMPARE(modo(env.registro() + QStringLiteral("HKCU/software/zolfen/%valores")), 0600);
+}
+
+// In a machine root opened to every user, another user replaced a value file by a link
+// to a private file of root's: a write as root refuses it, and the target stays as it was.
+void TstRegistro::vinculoNoArmazem()
+{
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    const QString chave = QStringLiteral("HKLM\\Software\\Zolfen");
+    QVERIFY(r.WriteString(chave, QStringLiteral("v"), QStringLiteral("x")));
+    const QString pasta = env.registro() + QStringLiteral("HKLM/software/zolfen");
+    const QString valores = pasta + QStringLiteral("/%valores"), alvo = env.caminho(QStringLiteral("privado"));
+    QVERIFY(QFile::copy(valores, alvo));
+    QVERIFY(::chmod(QFile::encodeName(alvo).constData(), 0600) == 0);
+    QVERIFY(::chmod(QFile::encodeName(pasta).constData(), 0777) == 0);
+    QVERIFY(QFile::remove(valores) && QFile::link(alvo, valores));
+    const QByteArray antes = env.le(alvo);
+    QCOMPARE(r.WriteString(chave, QStringLiteral("v"), QStringLiteral("y")), 0);
+    QCOMPARE(env.le(alvo), antes);
+    QCOMPARE(modo(alvo), 0600);
+    QVERIFY(QFileInfo(valores).isSymLink());
 }
 
 // A machine root its administrator opened to every user stays open below it: the keys

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // REGEDIT4 export and import of the registry class.
 class TstRegistroReg : public QObject {
@@ -23,6 +24,7 @@ private slots:
     void importaRecusa_data();
     void importaRecusa();
     void importaArquivoGrande();
+    void exportaEmPastaFixa();
 };
 
 namespace {
@@ -273,6 +275,26 @@ void TstRegistroReg::importaArquivoGrande()
     env.grava(QStringLiteral("grande.reg"), b);
     QCOMPARE(r.ImportFromReg(env.caminho(QStringLiteral("grande.reg"))), 1);
     QCOMPARE(r.ReadString(QStringLiteral("HKCU\\T"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("1"));
+}
+
+// In a sticky folder such as /tmp nobody else may replace the file, so it keeps the
+// umask's mode.
+void TstRegistroReg::exportaEmPastaFixa()
+{
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    r.WriteString(kT, QStringLiteral("a"), QStringLiteral("1"));
+    const QString fixa = env.caminho(QStringLiteral("fixa"));
+    QVERIFY(QDir().mkpath(fixa));
+    QVERIFY(::chmod(QFile::encodeName(fixa).constData(), 01777) == 0);
+    const QString arq = fixa + QStringLiteral("/e.reg");
+    const mode_t antes = ::umask(022);
+    const qint32 feito = r.ExportToReg(kT, arq, false);
+    ::umask(antes);
+    QCOMPARE(feito, 1);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(arq).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0644);
 }
 
 QTEST_MAIN(TstRegistroReg)

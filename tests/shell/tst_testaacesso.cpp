@@ -338,9 +338,11 @@ void TstTestaAcesso::liberaPermissao_data()
     QTest::addColumn<bool>("existe");
     QTest::addColumn<bool>("recusada");     // the system refuses the change of permissions
     QTest::addColumn<bool>("abertoATodos");
-    QTest::newRow("read and write for everyone") << true << false << true;
-    QTest::newRow("refused: nothing said") << true << true << false;
-    QTest::newRow("missing file: nothing made") << false << false << false;
+    QTest::addColumn<bool>("vinculo");   // a link to a private file in the register's place
+    QTest::newRow("read and write for everyone") << true << false << true << false;
+    QTest::newRow("refused: nothing said") << true << true << false << false;
+    QTest::newRow("missing file: nothing made") << false << false << false << false;
+    QTest::newRow("link: neither it nor its target opened") << true << false << false << true;
 }
 
 void TstTestaAcesso::liberaPermissao()
@@ -348,13 +350,17 @@ void TstTestaAcesso::liberaPermissao()
     QFETCH(bool, existe);
     QFETCH(bool, recusada);
     QFETCH(bool, abertoATodos);
+    QFETCH(bool, vinculo);
     AmbienteTeste env;
     const QString arquivo = env.caminho(QStringLiteral("reg/alunos.vpx"));
+    const QString real = vinculo ? env.caminho(QStringLiteral("privado")) : arquivo;
     QDir().mkpath(env.caminho(QStringLiteral("reg")));
     if (existe) {
-        env.grava(arquivo, "[lista]\r\n");
-        QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        env.grava(real, "[lista]\r\n");
+        QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    if (vinculo)
+        QVERIFY(QFile::link(real, arquivo));
     if (recusada)
         env.s.injetaFalha(OpArquivo::Permissao, arquivo, ErroPermissao);
 
