@@ -9,11 +9,15 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -31,6 +35,7 @@ private slots:
     void mensagemQuebraLinha();
     void caixaDeEntrada_data();
     void caixaDeEntrada();
+    void toolkitEmPortugues();
     void janelaModalApagadaAoFechar();
     void relogioLocal();
     void cursorDescansa();
@@ -261,6 +266,34 @@ void TstPlataforma::caixaDeEntrada()
     textos.sort();
     QCOMPARE(textos, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
     QVERIFY(semIcones);
+}
+
+// The toolkit's own dialogs and menus speak Portuguese: a text box's menu, the folder
+// picker.
+void TstPlataforma::toolkitEmPortugues()
+{
+    QVERIFY(TraduzToolkit());
+    QLineEdit caixa(QStringLiteral("texto"));
+    std::unique_ptr<QMenu> menu(caixa.createStandardContextMenu());
+    QStringList itens;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            itens << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(itens.contains(QStringLiteral("Desfazer")) && itens.contains(QStringLiteral("Copiar")) &&
+                 itens.contains(QStringLiteral("Colar")),
+             qPrintable(itens.join(QLatin1String(", "))));
+
+    QFileDialog seletor(nullptr, QString(), QDir::tempPath());
+    seletor.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    seletor.setFileMode(QFileDialog::Directory);
+    QStringList textos;
+    for (const QLabel *l : seletor.findChildren<QLabel *>())
+        textos << l->text();
+    for (const QAbstractButton *b : seletor.findChildren<QPushButton *>())
+        textos << b->text();
+    QVERIFY2(!textos.contains(QStringLiteral("Look in:")) && !textos.contains(QStringLiteral("Cancel")) &&
+                 textos.contains(QStringLiteral("Cancelar")),
+             qPrintable(textos.join(QLatin1String(", "))));
 }
 
 // A modal window is gone as soon as it closes, also when it closes inside another modal
