@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,6 +36,8 @@ private slots:
     void mensagemQuebraLinha();
     void caixaDeEntrada_data();
     void caixaDeEntrada();
+    void simENaoPelaLetra_data();
+    void simENaoPelaLetra();
     void toolkitEmPortugues();
     void janelaModalApagadaAoFechar();
     void relogioLocal();
@@ -266,6 +269,42 @@ void TstPlataforma::caixaDeEntrada()
     textos.sort();
     QCOMPARE(textos, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
     QVERIFY(semIcones);
+}
+
+// The real Yes/No box answers the letters of its buttons, S and N, as Esc answers No.
+void TstPlataforma::simENaoPelaLetra_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("resposta");
+    QTest::newRow("S") << int(Qt::Key_S) << int(vbYes);
+    QTest::newRow("N") << int(Qt::Key_N) << int(vbNo);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(vbNo);
+}
+
+void TstPlataforma::simENaoPelaLetra()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, resposta);
+    QStringList textos;
+    bool ficouAberta = false;
+    QTimer::singleShot(0, [&] {
+        auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(caixa);
+        for (QAbstractButton *b : caixa->buttons())
+            textos << b->text();
+        // The key goes where the keyboard is: the focused button, which passes it on.
+        QWidget *foco = caixa->focusWidget() ? caixa->focusWidget() : caixa;
+        QTest::keyClick(foco, Qt::Key(tecla));
+        // A letter that answers nothing would leave the box open.
+        QTimer::singleShot(1000, caixa, [&ficouAberta, caixa] {
+            ficouAberta = true;
+            caixa->done(0);
+        });
+    });
+    ServicosQt s;
+    QCOMPARE(s.MsgBox(QStringLiteral("Continuar?"), vbYesNo, QString()), resposta);
+    QVERIFY(!ficouAberta);
+    QCOMPARE(textos, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
 }
 
 // The toolkit's own dialogs and menus speak Portuguese: a text box's menu, the folder

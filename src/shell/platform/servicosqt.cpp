@@ -77,8 +77,9 @@ int ServicosQt::MsgBox(const QString &texto, int botoes, const QString &titulo)
         return box.clickedButton() == static_cast<QAbstractButton *>(c) || box.clickedButton() == nullptr ? vbCancel : vbOK;
     }
     case vbYesNo: {
-        auto *s = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-        auto *n = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+        // S and N answer, as a Windows box's Yes and No answer to their letters.
+        auto *s = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        auto *n = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
         box.setEscapeButton(n);
         box.exec();
         return box.clickedButton() == static_cast<QAbstractButton *>(s) ? vbYes : vbNo;
