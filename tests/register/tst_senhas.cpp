@@ -75,6 +75,7 @@ private slots:
     void senhaNaoGravadaNaoPareceConfigurada();
     void senhaDoAluno_data();
     void senhaDoAluno();
+    void senhaDoAlunoDigitadaAoAbrir();
     void senhaDasOpcoesGuardaAExclusao();
 };
 
@@ -300,6 +301,27 @@ void TstSenhas::senhaDoAluno()
                                    : antes;
     QCOMPARE(t.texto(), esperado);
     QCOMPARE(CodificaTexto(G().Alunos.at(1).Senha, true), gravada);
+}
+
+// The window opens with the keyboard in the password box, not in the locked name: a
+// password typed at once is kept.
+void TstSenhas::senhaDoAlunoDigitadaAoAbrir()
+{
+    TelaInicio t;
+    t.abre({linhaAluno(QStringLiteral("7"), QStringLiteral("Ana"))});
+    G().AlunoAtual = 1;
+    FrmSenhaUser f;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(QApplication::focusWidget(), f.Text2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("novo12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(t.texto(), QStringLiteral("[lista]\r\n") +
+                            linhaAluno(QStringLiteral("7"), QStringLiteral("Ana"), 0, 130, 95,
+                                       CodificaTexto(QStringLiteral("novo12"), false)) +
+                            QStringLiteral("\r\n"));
 }
 
 void TstSenhas::senhaDasOpcoesGuardaAExclusao()
