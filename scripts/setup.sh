@@ -3,7 +3,7 @@
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 PKGS=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev
-      qt6-tools-dev-tools qt6-l10n-tools fonts-liberation2
+      qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n fonts-liberation2
       libpulse0 libxcb1-dev xvfb xauth xdotool x11-xkb-utils imagemagick sox openssl osslsigncode)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -9,6 +9,7 @@
 #include "shell/janelas.h"
 #include "shell/platform/caixasdetexto.h"
 #include "shell/platform/servicos.h"
+#include "shell/platform/servicosqt.h"
 #include "shell/ppp.h"
 #include "update/frmsobre.h"
 #include "update/frmup.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     // thread paints the program's few full-window pictures just as well.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     app.setQuitOnLastWindowClosed(false);
+    TraduzToolkit();
     CompoeAcentosNasCaixas();
     DescansaCursorDasCaixas();
 

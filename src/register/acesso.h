@@ -37,9 +37,12 @@ bool LiberaAcao(const QString &chave, const DadosAluno *aluno, bool *perguntou =
 
 // Writes the stored form of senha to "SMAD" ("" removes the password); true = written.
 bool GravaSenhaAdministrador(const QString &senha);
-// The message when "SMAD" cannot be written.
+// The messages when "SMAD", or one of the restrictions, cannot be written.
 inline const QString kSenhaNaoGravada =
     QStringLiteral("Não foi possível gravar a senha no arquivo de configuração.\r\r"
+                   "Verifique se o arquivo está protegido contra gravação.");
+inline const QString kRestricoesNaoGravadas =
+    QStringLiteral("Não foi possível gravar as restrições no arquivo de configuração.\r\r"
                    "Verifique se o arquivo está protegido contra gravação.");
 // A student password's characters all belong to the password set (an empty one does).
 bool CaracteresDeSenhaValidos(const QString &senha);

@@ -82,9 +82,16 @@ void FrmConfigSenha::Image2_Click()
 void FrmConfigSenha::Image4_Click()
 {
     const QCheckBox *caixas[] = {Check1, Check2, Check3, Check4};
+    bool falhou = false;
     for (int i = 0; i < 4; ++i) {
         const QString chave = QString::fromLatin1(kChaves[i]);
-        GravaConfig(QStringLiteral("Config"), chave, caixas[i]->isChecked() ? QString() : MarcaLivre(chave));
+        falhou |= GravaConfig(QStringLiteral("Config"), chave, caixas[i]->isChecked() ? QString() : MarcaLivre(chave));
+    }
+    // A restriction that was not stored would leave its task open: the user is told and
+    // the window stays, so that OK can be tried again.
+    if (falhou) {
+        svc().MsgBox(kRestricoesNaoGravadas, vbOKOnly);
+        return;
     }
     accept();
 }

@@ -110,14 +110,8 @@ void FrmManutCadastro::Image1_Click()
 
 void FrmManutCadastro::CarregaList(const QString &)
 {
-    if (FrmInicio *inicio = FrmInicio::atual()) {
+    if (FrmInicio *inicio = FrmInicio::atual())
         inicio->CarregaList();
-        return;
-    }
-    // Without a start screen (a test) the load alone still creates a new register.
-    const ResultadoCarga r = CarregaCadastro(G().PastaCadastro);
-    if (!r.mensagem.isEmpty())
-        svc().MsgBox(r.mensagem, vbOKOnly);
 }
 
 bool FrmManutCadastro::LocalCadastro(QString &pasta)
@@ -181,7 +175,7 @@ void FrmManutCadastro::ImgAbrir_Click()
 void FrmManutCadastro::ImgBackup_Click()
 {
     const FrmInicio *inicio = FrmInicio::atual();
-    if (inicio ? inicio->List2->count() == 0 : G().numAlunos() == 0) {
+    if (!inicio || inicio->List2->count() == 0) {
         svc().MsgBox(QStringLiteral("Não há dados para copiar pois não existe alunos neste cadastro."), vbOKOnly);
         return;
     }

@@ -323,16 +323,9 @@ void FrmNovoAluno::gravaNovo()
         svc().MsgBox(problema, vbOKOnly);
         return;
     }
-    // The full list, whatever the start screen's search shows; without a start screen
-    // the register in memory is that list.
+    // The full list, whatever the start screen's search shows.
     FrmInicio *inicio = FrmInicio::atual();
-    QStringList nomes;
-    if (inicio) {
-        nomes = inicio->List2->nomes();
-    } else {
-        for (int k = 1; k <= g.numAlunos(); ++k)
-            nomes.append(g.Alunos.at(k).Nome);
-    }
+    const QStringList nomes = inicio ? inicio->List2->nomes() : QStringList();
     const QString nomeMaiusculo = nome.toUpper();
     for (const QString &n : std::as_const(nomes))
         if (n.toUpper() == nomeMaiusculo) {

@@ -45,6 +45,8 @@ FrmSenhaUser::FrmSenhaUser(QWidget *pai)
         Text2->setText(CodificaTexto(a.Senha, true));
     }
     Text1->setReadOnly(true);
+    // The name is shown only: a password typed at once goes into its box.
+    Text2->setFocus();
     if (g.DpiAlterado)
         AjustarDpi(this);
 }

@@ -62,6 +62,22 @@ QString senhaComForma(std::initializer_list<std::pair<int, QChar>> lugares)
     }
     return QString();
 }
+const char *const kRestricoes[] = {"SMOP1", "SMOP2", "SMOP3", "SMOP4"};
+
+QList<QCheckBox *> caixasDe(const FrmConfigSenha &f) { return {f.Check1, f.Check2, f.Check3, f.Check4}; }
+
+// The double, whose write of the settings file fails once: the first time quando() holds.
+struct ConfigFalhaUmaVez : ServicosTeste {
+    std::function<bool()> quando;
+    int falhaArquivo(OpArquivo op, const QString &caminho) override
+    {
+        if (op == OpArquivo::Gravar && caminho == ArquivoConfig() && quando && quando()) {
+            quando = nullptr;
+            return ErroPermissao;
+        }
+        return ServicosTeste::falhaArquivo(op, caminho);
+    }
+};
 } // namespace
 
 class TstSenhas : public QObject {
@@ -73,8 +89,13 @@ private slots:
     void alterarSenhaRecusa_data();
     void alterarSenhaRecusa();
     void senhaNaoGravadaNaoPareceConfigurada();
+    void cadaCaixaSuaRestricao_data();
+    void cadaCaixaSuaRestricao();
+    void restricaoNaoGravada_data();
+    void restricaoNaoGravada();
     void senhaDoAluno_data();
     void senhaDoAluno();
+    void senhaDoAlunoDigitadaAoAbrir();
     void senhaDasOpcoesGuardaAExclusao();
 };
 
@@ -244,6 +265,96 @@ void TstSenhas::senhaNaoGravadaNaoPareceConfigurada()
     QVERIFY(promptAceita(QStringLiteral("mestre")));
 }
 
+void TstSenhas::cadaCaixaSuaRestricao_data()
+{
+    QTest::addColumn<int>("caixa");
+    QTest::newRow("Cadastrar Alunos") << 1;
+    QTest::newRow("Excluir Alunos") << 2;
+    QTest::newRow("Acessar manutenção do cadastro") << 3;
+    QTest::newRow("Alterar Perfil do usuário") << 4;
+}
+
+// Each box shows and writes its own key, and only it: one key restricted ticks one box;
+// one box ticked restricts one key, the others get their free markers.
+void TstSenhas::cadaCaixaSuaRestricao()
+{
+    QFETCH(int, caixa);
+    AmbienteTeste env;
+    const auto grava = [](int restrita) {
+        for (int k = 1; k <= 4; ++k) {
+            const QString chave = QLatin1String(kRestricoes[k - 1]);
+            GravaConfig(QStringLiteral("Config"), chave, k == restrita ? QString() : MarcaLivre(chave));
+        }
+    };
+    grava(caixa);
+    {
+        FrmConfigSenha f;
+        for (int k = 1; k <= 4; ++k)
+            QCOMPARE(caixasDe(f).at(k - 1)->isChecked(), k == caixa);
+    }
+
+    grava(0);
+    FrmConfigSenha f;
+    f.show();
+    caixasDe(f).at(caixa - 1)->click();
+    f.Image4->click();
+    QVERIFY(!f.isVisible());
+    for (int k = 1; k <= 4; ++k)
+        QCOMPARE(leConfig(kRestricoes[k - 1]), k == caixa ? QString() : MarcaLivre(QLatin1String(kRestricoes[k - 1])));
+}
+
+void TstSenhas::restricaoNaoGravada_data()
+{
+    QTest::addColumn<int>("chave");   // the key whose write fails, 0 to 3
+    for (int k = 0; k < 4; ++k)
+        QTest::newRow(kRestricoes[k]) << k;
+}
+
+// A restriction that could not be written is reported and the window stays open, whichever
+// of the four it is; OK again stores it and closes.
+void TstSenhas::restricaoNaoGravada()
+{
+    QFETCH(int, chave);
+    AmbienteTeste env;
+    auto *s = new ConfigFalhaUmaVez;
+    static_cast<ServicosTeste &>(*s) = env.s;
+    const auto anterior = instalaServicos(std::unique_ptr<Servicos>(s));
+    // Every key changes: the three restricted boxes are cleared, the free maintenance box
+    // is ticked.
+    QString velho[4], novo[4];
+    for (int k = 0; k < 4; ++k) {
+        const QString marca = MarcaLivre(QLatin1String(kRestricoes[k]));
+        velho[k] = k == 2 ? marca : QString();
+        novo[k] = k == 2 ? QString() : marca;
+        GravaConfig(QStringLiteral("Config"), QLatin1String(kRestricoes[k]), velho[k]);
+    }
+    // The write that fails is the one of the key: those before it are stored, it is not.
+    s->quando = [&] {
+        for (int k = 0; k < chave; ++k)
+            if (leConfig(kRestricoes[k]) != novo[k])
+                return false;
+        return leConfig(kRestricoes[chave]) == velho[chave];
+    };
+
+    FrmConfigSenha f;
+    f.show();
+    for (QCheckBox *c : caixasDe(f))
+        c->click();
+    f.Image4->click();
+    QVERIFY(!s->quando);
+    QCOMPARE(s->mensagens.size(), 1);
+    QCOMPARE(s->ultimaMensagem(), kRestricoesNaoGravadas);
+    QVERIFY(f.isVisible());
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(leConfig(kRestricoes[k]), k == chave ? velho[k] : novo[k]);
+
+    f.Image4->click();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(s->mensagens.size(), 1);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(leConfig(kRestricoes[k]), novo[k]);
+}
+
 void TstSenhas::senhaDoAluno_data()
 {
     QTest::addColumn<QString>("digitada");
@@ -300,6 +411,27 @@ void TstSenhas::senhaDoAluno()
                                    : antes;
     QCOMPARE(t.texto(), esperado);
     QCOMPARE(CodificaTexto(G().Alunos.at(1).Senha, true), gravada);
+}
+
+// The window opens with the keyboard in the password box, not in the locked name: a
+// password typed at once is kept.
+void TstSenhas::senhaDoAlunoDigitadaAoAbrir()
+{
+    TelaInicio t;
+    t.abre({linhaAluno(QStringLiteral("7"), QStringLiteral("Ana"))});
+    G().AlunoAtual = 1;
+    FrmSenhaUser f;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(QApplication::focusWidget(), f.Text2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("novo12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(t.texto(), QStringLiteral("[lista]\r\n") +
+                            linhaAluno(QStringLiteral("7"), QStringLiteral("Ana"), 0, 130, 95,
+                                       CodificaTexto(QStringLiteral("novo12"), false)) +
+                            QStringLiteral("\r\n"));
 }
 
 void TstSenhas::senhaDasOpcoesGuardaAExclusao()

@@ -104,12 +104,12 @@ private:
 
 void TstTecladoReal::initTestCase()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        QSKIP("no X server can be started here: Xvfb is not installed");
-    for (const char *ferramenta : {"xdotool", "setxkbmap"})
+    // The set-up script installs all three: a missing one fails rather than skips, so
+    // that the test never counts as passed without having run.
+    for (const char *ferramenta : {"Xvfb", "xdotool", "setxkbmap"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is missing (scripts/setup.sh installs it)").arg(QLatin1String(ferramenta))));
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
 
     // A free display number, chosen by the server itself, unless VORTIPLEX_TESTE_DISPLAY
     // names one (a machine whose display numbers are shared out among several runs).
@@ -129,7 +129,7 @@ void TstTecladoReal::initTestCase()
     if (numero.isEmpty()) {
         m_x.terminate();
         m_x.waitForFinished(3000);
-        QSKIP(qPrintable(QStringLiteral("no X server could be started: %1")
+        QFAIL(qPrintable(QStringLiteral("no X server could be started: %1")
                              .arg(QString::fromLocal8Bit(m_x.readAllStandardError()).trimmed())));
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(numero);

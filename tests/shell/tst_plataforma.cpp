@@ -9,11 +9,16 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -31,6 +36,9 @@ private slots:
     void mensagemQuebraLinha();
     void caixaDeEntrada_data();
     void caixaDeEntrada();
+    void simENaoPelaLetra_data();
+    void simENaoPelaLetra();
+    void toolkitEmPortugues();
     void janelaModalApagadaAoFechar();
     void relogioLocal();
     void cursorDescansa();
@@ -261,6 +269,70 @@ void TstPlataforma::caixaDeEntrada()
     textos.sort();
     QCOMPARE(textos, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
     QVERIFY(semIcones);
+}
+
+// The real Yes/No box answers the letters of its buttons, S and N, as Esc answers No.
+void TstPlataforma::simENaoPelaLetra_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("resposta");
+    QTest::newRow("S") << int(Qt::Key_S) << int(vbYes);
+    QTest::newRow("N") << int(Qt::Key_N) << int(vbNo);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(vbNo);
+}
+
+void TstPlataforma::simENaoPelaLetra()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, resposta);
+    QStringList textos;
+    bool ficouAberta = false;
+    QTimer::singleShot(0, [&] {
+        auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(caixa);
+        for (QAbstractButton *b : caixa->buttons())
+            textos << b->text();
+        // The key goes where the keyboard is: the focused button, which passes it on.
+        QWidget *foco = caixa->focusWidget() ? caixa->focusWidget() : caixa;
+        QTest::keyClick(foco, Qt::Key(tecla));
+        // A letter that answers nothing would leave the box open.
+        QTimer::singleShot(1000, caixa, [&ficouAberta, caixa] {
+            ficouAberta = true;
+            caixa->done(0);
+        });
+    });
+    ServicosQt s;
+    QCOMPARE(s.MsgBox(QStringLiteral("Continuar?"), vbYesNo, QString()), resposta);
+    QVERIFY(!ficouAberta);
+    QCOMPARE(textos, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
+}
+
+// The toolkit's own dialogs and menus speak Portuguese: a text box's menu, the folder
+// picker.
+void TstPlataforma::toolkitEmPortugues()
+{
+    QVERIFY(TraduzToolkit());
+    QLineEdit caixa(QStringLiteral("texto"));
+    std::unique_ptr<QMenu> menu(caixa.createStandardContextMenu());
+    QStringList itens;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            itens << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(itens.contains(QStringLiteral("Desfazer")) && itens.contains(QStringLiteral("Copiar")) &&
+                 itens.contains(QStringLiteral("Colar")),
+             qPrintable(itens.join(QLatin1String(", "))));
+
+    QFileDialog seletor(nullptr, QString(), QDir::tempPath());
+    seletor.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    seletor.setFileMode(QFileDialog::Directory);
+    QStringList textos;
+    for (const QLabel *l : seletor.findChildren<QLabel *>())
+        textos << l->text();
+    for (const QAbstractButton *b : seletor.findChildren<QPushButton *>())
+        textos << b->text();
+    QVERIFY2(!textos.contains(QStringLiteral("Look in:")) && !textos.contains(QStringLiteral("Cancel")) &&
+                 textos.contains(QStringLiteral("Cancelar")),
+             qPrintable(textos.join(QLatin1String(", "))));
 }
 
 // A modal window is gone as soon as it closes, also when it closes inside another modal

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTranslator>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,18 @@ QString textoDeMensagem(const QString &texto)
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
+}
+
+bool TraduzToolkit()
+{
+    // The program speaks Portuguese only, whatever the user's locale: the toolkit's own
+    // dialogs and menus (the folder picker, a text box's menu) too.
+    auto *traducao = new QTranslator(QCoreApplication::instance());
+    if (traducao->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(traducao))
+        return true;
+    delete traducao;
+    return false;
 }
 
 static QString tituloOuPadrao(const QString &titulo)
@@ -63,8 +77,9 @@ int ServicosQt::MsgBox(const QString &texto, int botoes, const QString &titulo)
         return box.clickedButton() == static_cast<QAbstractButton *>(c) || box.clickedButton() == nullptr ? vbCancel : vbOK;
     }
     case vbYesNo: {
-        auto *s = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-        auto *n = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+        // S and N answer, as a Windows box's Yes and No answer to their letters.
+        auto *s = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        auto *n = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
         box.setEscapeButton(n);
         box.exec();
         return box.clickedButton() == static_cast<QAbstractButton *>(s) ? vbYes : vbNo;

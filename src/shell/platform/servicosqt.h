@@ -33,5 +33,8 @@ private:
     std::unique_ptr<TocadorWav> m_tocador;
 };
 
+// Loads the toolkit's own Brazilian Portuguese texts; false when they are not installed.
+bool TraduzToolkit();
+
 // Turns the program's message text into what a Qt label shows (CR = line break).
 QString textoDeMensagem(const QString &texto);
