@@ -126,8 +126,12 @@ void PPP::AjustarDpi(QWidget *Frm)
     // A window without a client area gives no ratios to scale by.
     if (m_largura <= 0 || m_altura <= 0)
         return;
-    // Borderless windows: the outer size is the client size, the allowance 0.
-    const QSize externo = Frm->frameGeometry().size();
+    // The toolkit knows a window's frame only once the window is on screen, and before
+    // that may report a frame one pixel smaller than the window; a borderless window has
+    // none. The allowance is then 0: the outer size is the client size.
+    const bool comMoldura = !(Frm->windowFlags() & Qt::FramelessWindowHint) && Frm->isVisible()
+                            && Frm->testAttribute(Qt::WA_WState_Created);
+    const QSize externo = comMoldura ? Frm->frameGeometry().size() : Frm->size();
     const qint32 W = inteiroPar(externo.width() * k), H = inteiroPar(externo.height() * k);
 
     // The picture is measured once: the window's own size changes here.

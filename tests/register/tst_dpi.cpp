@@ -35,7 +35,8 @@
 
 namespace {
 
-using Fabrica = std::function<std::unique_ptr<QWidget>()>;
+// The window, which keeps the window it was opened over alive while it lives.
+using Fabrica = std::function<std::shared_ptr<QWidget>()>;
 
 struct Janela {
     const char *nome;
@@ -45,7 +46,18 @@ struct Janela {
 template <class T>
 Fabrica simples()
 {
-    return [] { return std::unique_ptr<QWidget>(new T); };
+    return [] { return std::shared_ptr<QWidget>(new T); };
+}
+
+// A window opened over the window the program opens it over.
+template <class T>
+Fabrica sobre(const Fabrica &pai)
+{
+    return [pai] {
+        std::shared_ptr<QWidget> p = pai();
+        p->show();
+        return std::shared_ptr<QWidget>(p, new T(p.get()));
+    };
 }
 
 // A window with a step of its own after its load.
@@ -53,9 +65,9 @@ template <class T>
 Fabrica com(void (*passo)(T &))
 {
     return [passo] {
-        auto w = std::make_unique<T>();
+        auto w = std::make_shared<T>();
         passo(*w);
-        return std::unique_ptr<QWidget>(std::move(w));
+        return std::shared_ptr<QWidget>(std::move(w));
     };
 }
 
@@ -65,36 +77,43 @@ Fabrica aulaNa(qint16 licao)
 {
     return [licao] {
         G().Alunos[1].LicaoAtual = licao;
-        return std::unique_ptr<QWidget>(new Form1);
+        return std::shared_ptr<QWidget>(new Form1);
     };
 }
 
-// The windows of the list; a window that lands later is one more line.
+Fabrica inicio()
+{
+    return com<FrmInicio>([](FrmInicio &f) { f.JaAtivado = true; });   // no register search
+}
+
+// The windows of the list, each opened over the window the program opens it over; a
+// window that lands later is one more line.
 const QList<Janela> &janelas()
 {
     static const QList<Janela> j = {
-        {"FrmInicio", com<FrmInicio>([](FrmInicio &f) { f.JaAtivado = true; })},   // no register search
-        {"FrmNovoAluno", simples<FrmNovoAluno>()},
+        {"FrmInicio", inicio()},
+        {"FrmNovoAluno", sobre<FrmNovoAluno>(inicio())},
         {"FrmSenha", simples<FrmSenha>()},
-        {"FrmConfigSenha", simples<FrmConfigSenha>()},
+        {"FrmConfigSenha", sobre<FrmConfigSenha>(simples<FrmOPC>())},
         {"FrmSenhaUser", simples<FrmSenhaUser>()},
         {"FrmManutCadastro", simples<FrmManutCadastro>()},
         {"FrmOPC", simples<FrmOPC>()},
         // these two adapt themselves as well
-        {"FrmAlterarSenha", simples<FrmAlterarSenha>()},
-        {"FrmManut", simples<FrmManut>()},
+        {"FrmAlterarSenha", sobre<FrmAlterarSenha>(simples<FrmOPC>())},
+        {"FrmManut", sobre<FrmManut>(simples<FrmManutCadastro>())},
         {"Form1", simples<Form1>()},
         {"Form1 timed lesson", aulaNa(3)},
         {"Form1 game", aulaNa(126)},
         {"Form1 keypad", aulaNa(260)},
         {"Form1 keyboard reloaded", com<Form1>([](Form1 &f) { f.CarregaTeclado(); })},   // as after the options
-        {"FrmBemVindo", simples<FrmBemVindo>()},
-        {"FrmDedos", simples<FrmDedos>()},
+        {"FrmBemVindo", sobre<FrmBemVindo>(inicio())},
+        {"FrmDedos", sobre<FrmDedos>(inicio())},
         {"FrmDedosTec", simples<FrmDedosTec>()},
-        {"FrmFase", simples<FrmFase>()},
-        {"FrmProxima", simples<FrmProxima>()},
-        {"FrmRepetir2", simples<FrmRepetir2>()},
-        {"FrmRepetir", simples<FrmRepetir>()},
+        {"FrmFase", sobre<FrmFase>(simples<Form1>())},
+        {"FrmFase after the welcome", simples<FrmFase>()},
+        {"FrmProxima", sobre<FrmProxima>(simples<Form1>())},
+        {"FrmRepetir2", sobre<FrmRepetir2>(simples<Form1>())},
+        {"FrmRepetir", sobre<FrmRepetir>(simples<Form1>())},
     };
     return j;
 }
@@ -147,7 +166,7 @@ int mede(int dpi)
     QTextStream out(stdout);
     for (const Janela &j : janelas()) {
         preparaAluno();
-        std::unique_ptr<QWidget> w = j.cria();
+        std::shared_ptr<QWidget> w = j.cria();
         w->show();
         QApplication::processEvents();
         out << "janela " << j.nome << '\n' << medidas(w.get()).join(QLatin1Char('\n')) << '\n';
