@@ -43,6 +43,7 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     CompoeAcentosNasCaixas();
     DescansaCursorDasCaixas();
+    instalaEstiloDpi();
 
     QStringList args = app.arguments();
     args.removeFirst();

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QVariant>
@@ -288,17 +287,4 @@ QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &dese
     if (f == QPointF(1, 1))
         return desenho(w->size());
     return desenho(tamanhoAntes(w, f)).scaled(w->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-void pintaNaEscala(QPainter &p, const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho)
-{
-    const QPointF f = fatorDpi(w);
-    if (f == QPointF(1, 1)) {
-        desenho(p, w->size());
-        return;
-    }
-    p.save();
-    p.scale(f.x(), f.y());
-    desenho(p, tamanhoAntes(w, f));
-    p.restore();
 }

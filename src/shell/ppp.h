@@ -28,7 +28,6 @@
 #include <functional>
 
 class QLabel;
-class QPainter;
 class QWidget;
 
 class PPP : public QObject {
@@ -69,6 +68,11 @@ private:
 // own scaling by the screen's DPI is turned off and the program sees the screen's DPI. Called
 // before the application object is made; a value the user set is kept.
 void desligaEscalaDoToolkit();
+// The toolkit's style sizes and draws check boxes, radio buttons, list rows and the like by
+// the screen's DPI. For the controls of an adapted window it measures and draws as at 96
+// DPI, the layout the window keeps; other windows (message boxes) follow the screen.
+// Installed over the application's style once the application object is made.
+void instalaEstiloDpi();
 
 // The window's PPP1 adapts the window.
 void AjustarDpi(QWidget *janela);
@@ -85,4 +89,3 @@ QList<QWidget *> controlesDaJanela(const QWidget *janela);
 // at the size the widget had before the adaptation, where their twips convert at the
 // screen's DPI, and scaled to the widget's size. Without an adaptation, drawn as they are.
 QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &desenho);
-void pintaNaEscala(QPainter &p, const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho);
