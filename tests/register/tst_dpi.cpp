@@ -29,7 +29,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QHash>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -225,6 +227,12 @@ int mede(int dpi, const QString &pasta)
         while (Form1 *f = Form1Aberto())
             delete f;
     }
+    // A message box over an adapted window: the size of its check box.
+    const std::shared_ptr<QWidget> pai = janelas().first().cria();
+    QMessageBox caixa(pai.get());
+    auto *marca = new QCheckBox(QStringLiteral("Não mostrar novamente"));
+    caixa.setCheckBox(marca);
+    out << "caixa " << marca->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, marca) << '\n';
     return 0;
 }
 
@@ -232,6 +240,7 @@ int mede(int dpi, const QString &pasta)
 // window name, and the folder of its pictures.
 struct Vistas {
     QHash<QString, QStringList> medidas;
+    int indicadorDaCaixa = 0;
     std::shared_ptr<QTemporaryDir> figuras;
     QImage figura(const QString &janela, const char *qual = "") const
     {
@@ -261,6 +270,8 @@ const Vistas &vistasEm(int dpi)
     for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (l.startsWith(QLatin1String("janela ")))
             atual = l.mid(7);
+        else if (l.startsWith(QLatin1String("caixa ")))
+            r.indicadorDaCaixa = l.mid(6).toInt();
         else
             r.medidas[atual] << l;
     }
@@ -319,6 +330,7 @@ private slots:
     void mesmaFigura();
     void mesmosControles_data();
     void mesmosControles();
+    void caixaSegueATela();
 };
 
 void TstDpi::mesmoLayout_data()
@@ -393,6 +405,14 @@ void TstDpi::mesmosControles()
     const int n = pixelsDiferentes(base, outra, &onde);
     QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 pixels differ, within (%2, %3) %4 x %5")
                                     .arg(n).arg(onde.x()).arg(onde.y()).arg(onde.width()).arg(onde.height())));
+}
+
+// Message boxes follow the screen's DPI, with their check boxes, even over an adapted window.
+void TstDpi::caixaSegueATela()
+{
+    const int base = vistasEm(96).indicadorDaCaixa;
+    QVERIFY(base > 0);
+    QCOMPARE(vistasEm(144).indicadorDaCaixa, base * 3 / 2);
 }
 
 int main(int argc, char **argv)
