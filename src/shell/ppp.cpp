@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QVariant>
@@ -281,10 +282,12 @@ QSize tamanhoAntes(const QWidget *w, QPointF f)
 }
 } // namespace
 
-QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &desenho)
+QImage figuraNaEscala(const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho)
 {
+    QImage img(w->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QPainter p(&img);
     const QPointF f = fatorDpi(w);
-    if (f == QPointF(1, 1))
-        return desenho(w->size());
-    return desenho(tamanhoAntes(w, f)).scaled(w->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.scale(f.x(), f.y());
+    desenho(p, tamanhoAntes(w, f));
+    return img;
 }

@@ -28,6 +28,7 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 class PPP : public QObject {
@@ -85,7 +86,9 @@ QPointF fatorDpi(const QWidget *w);
 // viewports, scroll bars, the line edit of a spin box).
 QList<QWidget *> controlesDaJanela(const QWidget *janela);
 
-// Pictures laid out in twips, for a widget of a window that may have been adapted: drawn
-// at the size the widget had before the adaptation, where their twips convert at the
-// screen's DPI, and scaled to the widget's size. Without an adaptation, drawn as they are.
-QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &desenho);
+// A picture laid out in twips at the screen's DPI, for a widget of a window that may have
+// been adapted: laid out for the size the widget had before the adaptation and drawn
+// through the adaptation's factors straight onto a picture of the widget's size, so that
+// its text is drawn at the size shown, not scaled from another. Without an adaptation,
+// drawn as it is.
+QImage figuraNaEscala(const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho);

@@ -365,8 +365,9 @@ void TstDpi::mesmaFigura_data()
 {
     QTest::addColumn<QString>("janela");
     QTest::addColumn<int>("dpi");
-    // The lesson window lays its pictures out at the screen's DPI and scales them to its
-    // adapted size (figuraNaEscala): only the pictures laid out in the design's twips are here.
+    // The lesson window lays its pictures out in twips at the screen's DPI and draws them
+    // through the adaptation's factors (figuraNaEscala): their pixels round otherwise than
+    // at 96 DPI, so only the pictures laid out in the design's twips are compared here.
     for (const Janela &j : janelas())
         for (int dpi : {120, 144})
             if (!QByteArray(j.nome).startsWith("Form1"))
