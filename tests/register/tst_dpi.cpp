@@ -298,14 +298,13 @@ bool perto(const QString &a, const QString &b, const QString &janela)
     return true;
 }
 
-// Pixels that differ between two pictures of a window: none when they are the same; the
-// whole picture when their sizes differ. Their bounding rectangle goes to out.
-int pixelsDiferentes(const QImage &a, const QImage &b, QRect *out)
+// How two pictures of a window differ: empty when they have the same pixels.
+QString diferenca(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size()) {
-        *out = QRect(QPoint(), b.size());
-        return b.width() * b.height();
-    }
+    if (a.isNull() || b.isNull())
+        return QStringLiteral("the window could not be pictured");
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
     const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
     int n = 0;
     QRect r;
@@ -315,8 +314,10 @@ int pixelsDiferentes(const QImage &a, const QImage &b, QRect *out)
                 ++n;
                 r |= QRect(c, l, 1, 1);
             }
-    *out = r;
-    return n;
+    if (n == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, within (%2, %3) %4 x %5")
+        .arg(n).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -380,12 +381,8 @@ void TstDpi::mesmaFigura()
 {
     QFETCH(QString, janela);
     QFETCH(int, dpi);
-    const QImage base = vistasEm(96).figura(janela, " fundo"), outra = vistasEm(dpi).figura(janela, " fundo");
-    QVERIFY2(!base.isNull() && !outra.isNull(), "the window could not be pictured");
-    QRect onde;
-    const int n = pixelsDiferentes(base, outra, &onde);
-    QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 pixels differ, within (%2, %3) %4 x %5")
-                                    .arg(n).arg(onde.x()).arg(onde.y()).arg(onde.width()).arg(onde.height())));
+    const QString d = diferenca(vistasEm(96).figura(janela, " fundo"), vistasEm(dpi).figura(janela, " fundo"));
+    QVERIFY2(d.isEmpty(), qPrintable(d));
 }
 
 // Check boxes, radio buttons and the rows of a list with check boxes look at 144 DPI as
@@ -400,12 +397,8 @@ void TstDpi::mesmosControles_data()
 void TstDpi::mesmosControles()
 {
     QFETCH(QString, janela);
-    const QImage base = vistasEm(96).figura(janela), outra = vistasEm(144).figura(janela);
-    QVERIFY2(!base.isNull() && !outra.isNull(), "the window could not be pictured");
-    QRect onde;
-    const int n = pixelsDiferentes(base, outra, &onde);
-    QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 pixels differ, within (%2, %3) %4 x %5")
-                                    .arg(n).arg(onde.x()).arg(onde.y()).arg(onde.width()).arg(onde.height())));
+    const QString d = diferenca(vistasEm(96).figura(janela), vistasEm(144).figura(janela));
+    QVERIFY2(d.isEmpty(), qPrintable(d));
 }
 
 // Message boxes follow the screen's DPI, with their check boxes, even over an adapted window.
