@@ -45,6 +45,7 @@ int main(int argc, char *argv[])
     TraduzToolkit();
     CompoeAcentosNasCaixas();
     DescansaCursorDasCaixas();
+    instalaEstiloDpi();
 
     QStringList args = app.arguments();
     args.removeFirst();

@@ -130,11 +130,9 @@ protected:
     }
 
 private:
-    static QImage desenha(QSize s)
+    static void desenha(QPainter &p, QSize s)
     {
-        QImage img(s, QImage::Format_RGB32);
-        img.fill(corFundoEscuro());
-        QPainter p(&img);
+        p.fillRect(QRect(QPoint(0, 0), s), corFundoEscuro());
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF caixa(Tw(120), Tw(60), s.width() - 2 * Tw(120), Tw(CAIXA_LINHAS_A));
         p.setPen(QPen(QColor(0x7A, 0x8C, 0xA8), 2));
@@ -159,7 +157,6 @@ private:
             p.drawText(r.adjusted(0, Tw(70), 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                        QString::fromUtf8(ESTAT_TITULOS[i]));
         }
-        return img;
     }
     QImage m_cache;
 };
@@ -227,13 +224,7 @@ void desenhaFundo(QPainter &p, QSize s, const QRegion &area)
     }
 }
 
-QImage figuraFundo(QSize s)
-{
-    QImage img(s, QImage::Format_RGB32);
-    QPainter p(&img);
-    desenhaFundo(p, s, QRegion(img.rect()));
-    return img;
-}
+void figuraFundo(QPainter &p, QSize s) { desenhaFundo(p, s, QRegion(QRect(QPoint(0, 0), s))); }
 
 QLabel *novoRotulo(QWidget *pai, const QString &nome)
 {

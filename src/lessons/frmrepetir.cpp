@@ -60,14 +60,14 @@ FrmRepetir::FrmRepetir(QWidget *pai) : JanelaEntreAulas(&fundos::repetir, 7185, 
     Picture1 = new Figura(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwRect(posTw::repetirPicture1));
-    Picture1->setImagem(fundos::painelDica(Picture1->size()));
+    Picture1->setDesenho(&fundos::painelDica);
     Picture1->setAccessibleName(QStringLiteral("Você digita rápido, porém com erros. Diminua um pouco o rítimo "
                                                "para obter melhor aproveitamento."));
 
     Picture2 = new Figura(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(TwRect(posTw::repetirPicture2));
-    Picture2->setImagem(fundos::painelPassou(Picture2->size()));
+    Picture2->setDesenho(&fundos::painelPassou);
     Picture2->setAccessibleName(QStringLiteral("Parabéns.  Você já pode ir para a próxima lição."));
     connect(Picture2, &Figura::clicado, this, &FrmRepetir::Picture2_Click);
     auto *linha = new RotuloClicavel(Picture2);  // a click on the text is not a click on the panel

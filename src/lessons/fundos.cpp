@@ -633,16 +633,19 @@ void RotuloClicavel::paintEvent(QPaintEvent *)
 
 Figura::Figura(QWidget *pai) : QWidget(pai) {}
 
-void Figura::setImagem(const QImage &img)
+void Figura::setDesenho(const std::function<QImage(QSize)> &desenho)
 {
-    m_img = img;
+    m_desenho = desenho;
+    m_img = m_desenho ? m_desenho(size()) : QImage();
     update();
 }
 
 void Figura::paintEvent(QPaintEvent *)
 {
+    if (m_desenho && m_img.size() != size())
+        m_img = m_desenho(size());
     QPainter p(this);
-    p.drawImage(rect(), m_img);
+    p.drawImage(0, 0, m_img);
 }
 
 void Figura::mouseReleaseEvent(QMouseEvent *ev)
@@ -721,9 +724,11 @@ void JanelaEntreAulas::paintEvent(QPaintEvent *ev)
     // window-sized image for as long as the window is open.
     if (!m_desenho)
         return;
+    // Drawn at the window's own size, adapted or not: the picture is laid out in twips of
+    // the window's design, so it fits any size, and its text stays sharp.
     QPainter p(this);
     p.setClipRegion(ev->region());
-    p.drawImage(rect(), figuraNaEscala(this, m_desenho));
+    p.drawImage(0, 0, m_desenho(size()));
 }
 
 void JanelaEntreAulas::keyPressEvent(QKeyEvent *ev)

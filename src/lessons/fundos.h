@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QPainter;
 
 // Places of the controls and painted buttons, in twips from the window's (or the pass
@@ -106,19 +108,20 @@ protected:
     void paintEvent(QPaintEvent *ev) override;
 };
 
-// A picture box showing one image stretched over itself; reports a click.
+// A picture box whose picture is drawn at its size, and again whenever its size changes
+// (the DPI adaptation resizes it): never stretched, so its text stays sharp. Reports a click.
 class Figura : public QWidget {
     Q_OBJECT
 public:
     explicit Figura(QWidget *pai = nullptr);
-    void setImagem(const QImage &img);
-    const QImage &imagem() const { return m_img; }
+    void setDesenho(const std::function<QImage(QSize)> &desenho);
 signals:
     void clicado();
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *ev) override;
 private:
+    std::function<QImage(QSize)> m_desenho;
     QImage m_img;
 };
 

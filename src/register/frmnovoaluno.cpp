@@ -168,7 +168,7 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
     ImgPerfil = new Figura(this);
     ImgPerfil->setObjectName(QStringLiteral("ImgPerfil"));
     ImgPerfil->setGeometry(TwRect(fundosregistro::NovoAlunoFaixa));
-    ImgPerfil->setImagem(fundosregistro::imagem(&fundosregistro::bannerPerfil, ImgPerfil->size()));
+    ImgPerfil->setDesenho([](QSize t) { return fundosregistro::imagem(&fundosregistro::bannerPerfil, t); });
     ImgPerfil->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImgPerfil->hide();
 

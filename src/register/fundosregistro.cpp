@@ -2,7 +2,6 @@
 
 #include "lessons/fundos.h"
 #include "shell/globais.h"
-#include "shell/ppp.h"
 #include "shell/twips.h"
 
 #include <QApplication>
@@ -544,7 +543,7 @@ QuadroDesenhado::QuadroDesenhado(fundosregistro::Desenho desenho, QWidget *pai) 
 void QuadroDesenhado::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    pintaNaEscala(p, this, m_desenho);
+    m_desenho(p, size());
 }
 
 JanelaDesenhada::JanelaDesenhada(Desenho desenho, double larguraTw, double alturaTw, QWidget *pai)
@@ -602,24 +601,22 @@ void JanelaDesenhada::paintEvent(QPaintEvent *ev)
             return;
         }
     }
-    pintaNaEscala(p, this, m_desenho);
+    m_desenho(p, size());
 }
 
 const QImage &JanelaDesenhada::fundoSob(const QRect &onde)
 {
-    const QPointF fator = fatorDpi(this);
     const qreal dpr = devicePixelRatioF();
-    if (m_fundo.onde != onde || m_fundo.janela != size() || m_fundo.fator != fator
-        || m_fundo.imagem.devicePixelRatio() != dpr) {
+    if (m_fundo.onde != onde || m_fundo.janela != size() || m_fundo.imagem.devicePixelRatio() != dpr) {
         // The window's ground and its picture, as a whole paint draws them there.
         QImage img(onde.size() * dpr, QImage::Format_RGB32);
         img.setDevicePixelRatio(dpr);
         QPainter q(&img);
         q.fillRect(QRect(QPoint(0, 0), onde.size()), palette().brush(backgroundRole()));
         q.translate(-onde.topLeft());
-        pintaNaEscala(q, this, m_desenho);
+        m_desenho(q, size());
         q.end();
-        m_fundo = {onde, size(), fator, img};
+        m_fundo = {onde, size(), img};
     }
     return m_fundo.imagem;
 }

@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -181,7 +180,6 @@ private:
     struct Fundo {
         QRect onde;
         QSize janela;
-        QPointF fator;
         QImage imagem;
     } m_fundo;
 };

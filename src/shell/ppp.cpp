@@ -126,8 +126,12 @@ void PPP::AjustarDpi(QWidget *Frm)
     // A window without a client area gives no ratios to scale by.
     if (m_largura <= 0 || m_altura <= 0)
         return;
-    // Borderless windows: the outer size is the client size, the allowance 0.
-    const QSize externo = Frm->frameGeometry().size();
+    // The toolkit knows a window's frame only once the window is on screen, and before
+    // that may report a frame one pixel smaller than the window; a borderless window has
+    // none. The allowance is then 0: the outer size is the client size.
+    const bool comMoldura = !(Frm->windowFlags() & Qt::FramelessWindowHint) && Frm->isVisible()
+                            && Frm->testAttribute(Qt::WA_WState_Created);
+    const QSize externo = comMoldura ? Frm->frameGeometry().size() : Frm->size();
     const qint32 W = inteiroPar(externo.width() * k), H = inteiroPar(externo.height() * k);
 
     // The picture is measured once: the window's own size changes here.
@@ -278,23 +282,12 @@ QSize tamanhoAntes(const QWidget *w, QPointF f)
 }
 } // namespace
 
-QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &desenho)
+QImage figuraNaEscala(const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho)
 {
+    QImage img(w->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QPainter p(&img);
     const QPointF f = fatorDpi(w);
-    if (f == QPointF(1, 1))
-        return desenho(w->size());
-    return desenho(tamanhoAntes(w, f)).scaled(w->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-void pintaNaEscala(QPainter &p, const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho)
-{
-    const QPointF f = fatorDpi(w);
-    if (f == QPointF(1, 1)) {
-        desenho(p, w->size());
-        return;
-    }
-    p.save();
     p.scale(f.x(), f.y());
     desenho(p, tamanhoAntes(w, f));
-    p.restore();
+    return img;
 }

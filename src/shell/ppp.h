@@ -69,6 +69,11 @@ private:
 // own scaling by the screen's DPI is turned off and the program sees the screen's DPI. Called
 // before the application object is made; a value the user set is kept.
 void desligaEscalaDoToolkit();
+// The toolkit's style sizes and draws check boxes, radio buttons, list rows and the like by
+// the screen's DPI. For the controls of an adapted window it measures and draws as at 96
+// DPI, the layout the window keeps; other windows (message boxes) follow the screen.
+// Installed over the application's style once the application object is made.
+void instalaEstiloDpi();
 
 // The window's PPP1 adapts the window.
 void AjustarDpi(QWidget *janela);
@@ -81,8 +86,9 @@ QPointF fatorDpi(const QWidget *w);
 // viewports, scroll bars, the line edit of a spin box).
 QList<QWidget *> controlesDaJanela(const QWidget *janela);
 
-// Pictures laid out in twips, for a widget of a window that may have been adapted: drawn
-// at the size the widget had before the adaptation, where their twips convert at the
-// screen's DPI, and scaled to the widget's size. Without an adaptation, drawn as they are.
-QImage figuraNaEscala(const QWidget *w, const std::function<QImage(QSize)> &desenho);
-void pintaNaEscala(QPainter &p, const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho);
+// A picture laid out in twips at the screen's DPI, for a widget of a window that may have
+// been adapted: laid out for the size the widget had before the adaptation and drawn
+// through the adaptation's factors straight onto a picture of the widget's size, so that
+// its text is drawn at the size shown, not scaled from another. Without an adaptation,
+// drawn as it is.
+QImage figuraNaEscala(const QWidget *w, const std::function<void(QPainter &, QSize)> &desenho);

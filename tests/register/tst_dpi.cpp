@@ -14,6 +14,7 @@
 #include "lessons/frmrepetir2.h"
 #include "register/frmalterarsenha.h"
 #include "register/frmconfigsenha.h"
+#include "register/fundosregistro.h"
 #include "register/frminicio.h"
 #include "register/frmmanut.h"
 #include "register/frmmanutcadastro.h"
@@ -21,13 +22,20 @@
 #include "register/frmopc.h"
 #include "register/frmsenha.h"
 #include "register/frmsenhauser.h"
+#include "shell/cp1252.h"
 #include "shell/ganchos.h"
+#include "shell/ppp.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QHash>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 #include <functional>
@@ -35,7 +43,8 @@
 
 namespace {
 
-using Fabrica = std::function<std::unique_ptr<QWidget>()>;
+// The window, which keeps the window it was opened over alive while it lives.
+using Fabrica = std::function<std::shared_ptr<QWidget>()>;
 
 struct Janela {
     const char *nome;
@@ -45,7 +54,18 @@ struct Janela {
 template <class T>
 Fabrica simples()
 {
-    return [] { return std::unique_ptr<QWidget>(new T); };
+    return [] { return std::shared_ptr<QWidget>(new T); };
+}
+
+// A window opened over the window the program opens it over.
+template <class T>
+Fabrica sobre(const Fabrica &pai)
+{
+    return [pai] {
+        std::shared_ptr<QWidget> p = pai();
+        p->show();
+        return std::shared_ptr<QWidget>(p, new T(p.get()));
+    };
 }
 
 // A window with a step of its own after its load.
@@ -53,9 +73,9 @@ template <class T>
 Fabrica com(void (*passo)(T &))
 {
     return [passo] {
-        auto w = std::make_unique<T>();
+        auto w = std::make_shared<T>();
         passo(*w);
-        return std::unique_ptr<QWidget>(std::move(w));
+        return std::shared_ptr<QWidget>(std::move(w));
     };
 }
 
@@ -65,36 +85,43 @@ Fabrica aulaNa(qint16 licao)
 {
     return [licao] {
         G().Alunos[1].LicaoAtual = licao;
-        return std::unique_ptr<QWidget>(new Form1);
+        return std::shared_ptr<QWidget>(new Form1);
     };
 }
 
-// The windows of the list; a window that lands later is one more line.
+Fabrica inicio()
+{
+    return com<FrmInicio>([](FrmInicio &f) { f.JaAtivado = true; });   // no register search
+}
+
+// The windows of the list, each opened over the window the program opens it over; a
+// window that lands later is one more line.
 const QList<Janela> &janelas()
 {
     static const QList<Janela> j = {
-        {"FrmInicio", com<FrmInicio>([](FrmInicio &f) { f.JaAtivado = true; })},   // no register search
-        {"FrmNovoAluno", simples<FrmNovoAluno>()},
+        {"FrmInicio", inicio()},
+        {"FrmNovoAluno", sobre<FrmNovoAluno>(inicio())},
         {"FrmSenha", simples<FrmSenha>()},
-        {"FrmConfigSenha", simples<FrmConfigSenha>()},
+        {"FrmConfigSenha", sobre<FrmConfigSenha>(simples<FrmOPC>())},
         {"FrmSenhaUser", simples<FrmSenhaUser>()},
         {"FrmManutCadastro", simples<FrmManutCadastro>()},
         {"FrmOPC", simples<FrmOPC>()},
         // these two adapt themselves as well
-        {"FrmAlterarSenha", simples<FrmAlterarSenha>()},
-        {"FrmManut", simples<FrmManut>()},
+        {"FrmAlterarSenha", sobre<FrmAlterarSenha>(simples<FrmOPC>())},
+        {"FrmManut", sobre<FrmManut>(simples<FrmManutCadastro>())},
         {"Form1", simples<Form1>()},
         {"Form1 timed lesson", aulaNa(3)},
         {"Form1 game", aulaNa(126)},
         {"Form1 keypad", aulaNa(260)},
         {"Form1 keyboard reloaded", com<Form1>([](Form1 &f) { f.CarregaTeclado(); })},   // as after the options
-        {"FrmBemVindo", simples<FrmBemVindo>()},
-        {"FrmDedos", simples<FrmDedos>()},
+        {"FrmBemVindo", sobre<FrmBemVindo>(inicio())},
+        {"FrmDedos", sobre<FrmDedos>(inicio())},
         {"FrmDedosTec", simples<FrmDedosTec>()},
-        {"FrmFase", simples<FrmFase>()},
-        {"FrmProxima", simples<FrmProxima>()},
-        {"FrmRepetir2", simples<FrmRepetir2>()},
-        {"FrmRepetir", simples<FrmRepetir>()},
+        {"FrmFase", sobre<FrmFase>(simples<Form1>())},
+        {"FrmFase after the welcome", simples<FrmFase>()},
+        {"FrmProxima", sobre<FrmProxima>(simples<Form1>())},
+        {"FrmRepetir2", sobre<FrmRepetir2>(simples<Form1>())},
+        {"FrmRepetir", sobre<FrmRepetir>(simples<Form1>())},
     };
     return j;
 }
@@ -133,9 +160,31 @@ void preparaAluno()
     G().ModoCadastro = QStringLiteral("NOVO");
 }
 
+// What a widget paints itself, without its children.
+QImage figuraPropria(QWidget *w)
+{
+    QImage img(w->size(), QImage::Format_RGB32);
+    img.fill(Qt::black);
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return img;
+}
+
+// A register of a few students, one of them ticked in the maintenance list.
+void preparaCadastro(const AmbienteTeste &env)
+{
+    G().ArquivoCadastro = QStringLiteral("alunos.vpx");
+    G().PastaCadastro = env.programa();
+    env.grava(QStringLiteral("alunos.vpx"),
+              cp1252::encode(QStringLiteral("[lista]\r\n") + linhaAluno(QStringLiteral("c1"), QStringLiteral("Mariana Souza"), 127)
+                             + QStringLiteral("\r\n") + linhaAluno(QStringLiteral("c2"), QStringLiteral("João Pedro"), 3)
+                             + QStringLiteral("\r\n") + linhaAluno(QStringLiteral("c3"), QStringLiteral("Ana Lúcia"))
+                             + QStringLiteral("\r\n")));
+}
+
 // In a process of its own, whose one screen has the DPI: every window of the list opened
-// as the program opens it there, its measures written to the standard output.
-int mede(int dpi)
+// as the program opens it there, its measures written to the standard output and two
+// pictures of it into the folder: the window whole, and its own picture without its controls.
+int mede(int dpi, const QString &pasta)
 {
     if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()) != dpi)
         return 2;
@@ -144,26 +193,68 @@ int mede(int dpi)
     env.s.tela = QRect(0, 0, 1920, 1200);
     G().DpiAlterado = dpi != 96;
     ganchosCadastro().gravaAluno = [](int) { return true; };
+    preparaCadastro(env);
     QTextStream out(stdout);
     for (const Janela &j : janelas()) {
         preparaAluno();
-        std::unique_ptr<QWidget> w = j.cria();
+        std::shared_ptr<QWidget> w = j.cria();
+        if (auto *lista = w->findChild<QListWidget *>(QStringLiteral("List1")); lista && lista->count() > 1)
+            lista->item(1)->setCheckState(Qt::Checked);
         w->show();
         QApplication::processEvents();
         out << "janela " << j.nome << '\n' << medidas(w.get()).join(QLatin1Char('\n')) << '\n';
+        const QString nome = pasta + QLatin1Char('/') + QString::fromLatin1(j.nome);
+        w->grab().save(nome + QStringLiteral(".png"));
+        // The window's own picture, then those of its picture boxes below it, each alone.
+        QList<QImage> partes{figuraPropria(w.get())};
+        for (QWidget *c : w->findChildren<QWidget *>())
+            if (qobject_cast<Figura *>(c) || qobject_cast<QuadroDesenhado *>(c))
+                partes << figuraPropria(c);
+        QSize t;
+        for (const QImage &i : std::as_const(partes))
+            t = QSize(qMax(t.width(), i.width()), t.height() + i.height());
+        QImage fundo(t, QImage::Format_RGB32);
+        fundo.fill(Qt::black);
+        QPainter p(&fundo);
+        int y = 0;
+        for (const QImage &i : std::as_const(partes)) {
+            p.drawImage(0, y, i);
+            y += i.height();
+        }
+        p.end();
+        fundo.save(nome + QStringLiteral(" fundo.png"));
         w.reset();
         while (Form1 *f = Form1Aberto())
             delete f;
     }
+    // A message box over an adapted window: the size of its check box.
+    const std::shared_ptr<QWidget> pai = janelas().first().cria();
+    QMessageBox caixa(pai.get());
+    auto *marca = new QCheckBox(QStringLiteral("Não mostrar novamente"));
+    caixa.setCheckBox(marca);
+    out << "caixa " << marca->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, marca) << '\n';
     return 0;
 }
 
-// The measures of every window at a DPI, by window name, from a process of that DPI.
-QHash<QString, QStringList> medidasEm(int dpi)
+// What every window looks like at a DPI, from a process of that DPI: its measures by
+// window name, and the folder of its pictures.
+struct Vistas {
+    QHash<QString, QStringList> medidas;
+    int indicadorDaCaixa = 0;
+    std::shared_ptr<QTemporaryDir> figuras;
+    QImage figura(const QString &janela, const char *qual = "") const
+    {
+        return QImage(figuras->filePath(janela + QLatin1String(qual) + QStringLiteral(".png")));
+    }
+};
+
+const Vistas &vistasEm(int dpi)
 {
-    static QHash<int, QHash<QString, QStringList>> cache;
+    static QHash<int, Vistas> cache;
     if (cache.contains(dpi))
-        return cache.value(dpi);
+        return cache[dpi];
+    Vistas &r = cache[dpi];
+    r.figuras = std::make_shared<QTemporaryDir>();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -171,20 +262,23 @@ QHash<QString, QStringList> medidasEm(int dpi)
     env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--medidas"), QString::number(dpi)});
-    QHash<QString, QStringList> r;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--medidas"), QString::number(dpi), r.figuras->path()});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return r;
     QString atual;
     for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (l.startsWith(QLatin1String("janela ")))
             atual = l.mid(7);
+        else if (l.startsWith(QLatin1String("caixa ")))
+            r.indicadorDaCaixa = l.mid(6).toInt();
         else
-            r[atual] << l;
+            r.medidas[atual] << l;
     }
-    cache.insert(dpi, r);
     return r;
 }
+
+QHash<QString, QStringList> medidasEm(int dpi) { return vistasEm(dpi).medidas; }
 
 // Within a pixel, in place, size and text height. Two kinds of widget are not seen as they
 // are at load: one still at the toolkit's first size (100 x 30), which the window sizes
@@ -204,6 +298,28 @@ bool perto(const QString &a, const QString &b, const QString &janela)
     return true;
 }
 
+// How two pictures of a window differ: empty when they have the same pixels.
+QString diferenca(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull())
+        return QStringLiteral("the window could not be pictured");
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    QRect r;
+    for (int l = 0; l < x.height(); ++l)
+        for (int c = 0; c < x.width(); ++c)
+            if (x.pixel(c, l) != y.pixel(c, l)) {
+                ++n;
+                r |= QRect(c, l, 1, 1);
+            }
+    if (n == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, within (%2, %3) %4 x %5")
+        .arg(n).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 class TstDpi : public QObject {
@@ -211,6 +327,11 @@ class TstDpi : public QObject {
 private slots:
     void mesmoLayout_data();
     void mesmoLayout();
+    void mesmaFigura_data();
+    void mesmaFigura();
+    void mesmosControles_data();
+    void mesmosControles();
+    void caixaSegueATela();
 };
 
 void TstDpi::mesmoLayout_data()
@@ -241,11 +362,59 @@ void TstDpi::mesmoLayout()
     QVERIFY2(diferentes.isEmpty(), "widgets differ (name x y w h font px at 96 / at the other DPI)");
 }
 
+void TstDpi::mesmaFigura_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::addColumn<int>("dpi");
+    // The lesson window lays its pictures out in twips at the screen's DPI and draws them
+    // through the adaptation's factors (figuraNaEscala): their pixels round otherwise than
+    // at 96 DPI, so only the pictures laid out in the design's twips are compared here.
+    for (const Janela &j : janelas())
+        for (int dpi : {120, 144})
+            if (!QByteArray(j.nome).startsWith("Form1"))
+                QTest::addRow("%s at %d", j.nome, dpi) << QString::fromLatin1(j.nome) << dpi;
+}
+
+// Each window's own picture is drawn at the size it is shown, the size it has at 96 DPI:
+// the same pixels, never a picture of another size scaled to it.
+void TstDpi::mesmaFigura()
+{
+    QFETCH(QString, janela);
+    QFETCH(int, dpi);
+    const QString d = diferenca(vistasEm(96).figura(janela, " fundo"), vistasEm(dpi).figura(janela, " fundo"));
+    QVERIFY2(d.isEmpty(), qPrintable(d));
+}
+
+// Check boxes, radio buttons and the rows of a list with check boxes look at 144 DPI as
+// at 96: the style measures and draws them as at 96 DPI in the windows that keep that layout.
+void TstDpi::mesmosControles_data()
+{
+    QTest::addColumn<QString>("janela");
+    for (const char *j : {"FrmOPC", "FrmConfigSenha", "FrmManut"})
+        QTest::newRow(j) << QString::fromLatin1(j);
+}
+
+void TstDpi::mesmosControles()
+{
+    QFETCH(QString, janela);
+    const QString d = diferenca(vistasEm(96).figura(janela), vistasEm(144).figura(janela));
+    QVERIFY2(d.isEmpty(), qPrintable(d));
+}
+
+// Message boxes follow the screen's DPI, with their check boxes, even over an adapted window.
+void TstDpi::caixaSegueATela()
+{
+    const int base = vistasEm(96).indicadorDaCaixa;
+    QVERIFY(base > 0);
+    QCOMPARE(vistasEm(144).indicadorDaCaixa, base * 3 / 2);
+}
+
 int main(int argc, char **argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--medidas") == 0) {
+    if (argc == 4 && qstrcmp(argv[1], "--medidas") == 0) {
         QApplication app(argc, argv);
-        return mede(QByteArray(argv[2]).toInt());
+        instalaEstiloDpi();
+        return mede(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     }
     QApplication app(argc, argv);
     TstDpi t;

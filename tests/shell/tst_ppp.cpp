@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 
@@ -21,6 +23,7 @@ private slots:
     void ajustarObjetos_data();
     void ajustarObjetos();
     void ajustaEscalaOQueOControleTem();
+    void figuraNoTamanhoMostrado();
 };
 
 namespace {
@@ -238,6 +241,36 @@ void TstPPP::ajustaEscalaOQueOControleTem()
     PPP::Ajusta(j.rotulo, 0.5, 2);
     QCOMPARE(j.rotulo->geometry(), QRect(25, 200, 50, 160));
     QCOMPARE(j.rotulo->font().pointSizeF(), 2.5);
+}
+
+// A picture laid out at the screen's DPI for the window's size before the adaptation is
+// drawn straight onto a picture of the adapted size, never drawn larger and scaled down: a
+// hairline comes out one pixel wide and black, where a scaled picture would smear it grey.
+void TstPPP::figuraNoTamanhoMostrado()
+{
+    AmbienteTeste env;
+    env.s.dpi = 120;
+    Janela j(QSize(800, 600));
+    AjustarDpi(&j.w);
+    QSize layout;
+    const QImage img = figuraNaEscala(&j.w, [&layout](QPainter &p, QSize s) {
+        layout = s;
+        p.fillRect(QRect(QPoint(0, 0), s), Qt::white);
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLine(0, 500, s.width(), 500);
+    });
+    QCOMPARE(layout, QSize(1000, 750));
+    QCOMPARE(img.size(), QSize(800, 600));
+    QSet<QRgb> cores;
+    int linhasPretas = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x)
+            cores.insert(img.pixel(x, y));
+        linhasPretas += img.pixel(400, y) == qRgb(0, 0, 0);
+    }
+    QCOMPARE(cores, QSet<QRgb>({qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+    QCOMPARE(linhasPretas, 1);
+    QCOMPARE(img.pixel(400, 400), qRgb(0, 0, 0));
 }
 
 QTEST_MAIN(TstPPP)
