@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +44,6 @@ QString nomeRaiz(qint32 raiz)
 
 QString arquivoValores(const QString &pasta) { return pasta + QLatin1String(ARQUIVO_VALORES); }
 
-bool permite(const QString &caminho, int modo) { return ::access(QFile::encodeName(caminho).constData(), modo) == 0; }
-
 // Keys of the machine-wide roots stay readable by every user whatever the umask of the
 // program that made them; the user's own keys keep the umask's mode.
 bool daMaquina(const QString &pasta)
@@ -51,35 +52,117 @@ bool daMaquina(const QString &pasta)
     return cu.isEmpty() || !pasta.startsWith(cu);
 }
 
-int gravaNovoOuNao(const QString &arquivo, const QByteArray &conteudo)
+// A key's folder, reached from the store's own folder one name at a time and never
+// through a link: a key folder swapped for a link (another user may rename one in a
+// store its administrator opened to everyone) is refused, and nothing is read, written
+// or deleted through it. With criar, missing folders along the path are made.
+struct Caminho {
+    PastaAberta mae;     // the folder that holds the key's folder (none for a root)
+    PastaAberta pasta;   // the key's own folder
+    QByteArray nome;     // its name in mae
+    QString texto;       // its path, with a trailing separator
+    bool ok() const { return pasta.ok(); }
+    ArquivoEm valores() const
+    {
+        return ArquivoEm{pasta.fd(), QByteArray(ARQUIVO_VALORES), arquivoValores(texto)};
+    }
+};
+
+// Adds mode bits to a file or folder of an open folder, never through a link.
+void acrescentaModoEm(int pasta, const QByteArray &nome, mode_t bits)
 {
-    const bool novo = !QFileInfo::exists(arquivo);
-    const int e = gravarArquivo(arquivo, conteudo);
-    if (e == ErroNenhum && novo && daMaquina(arquivo))
-        acrescentaModo(arquivo, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-    return e;
+    const int fd = ::openat(pasta, nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && (st.st_mode & bits) != bits)
+        ::fchmod(fd, (st.st_mode & 07777) | bits);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // A key folder takes the write bits of the folder it is made in, so that a store its
 // administrator opened to others stays open below (not its sticky bit: another user must
 // still be able to clear a stale lock file or replace a key file there); a machine-wide
 // one is readable by everyone whatever the umask.
-bool criaPasta(const QString &pasta)
+bool criaPastaEm(const PastaAberta &mae, const QByteArray &nome, const QString &texto)
 {
-    if (svc().falhaArquivo(OpArquivo::CriarPasta, pasta) != ErroNenhum)
+    if (svc().falhaArquivo(OpArquivo::CriarPasta, texto) != ErroNenhum)
         return false;
-    if (!QDir().mkdir(pasta))
-        return QFileInfo(pasta).isDir();
-    struct stat mae;
-    mode_t bits = daMaquina(pasta) ? mode_t(S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH) : mode_t(0);
-    if (::stat(QFile::encodeName(QFileInfo(semBarra(pasta)).path()).constData(), &mae) == 0)
-        bits |= mae.st_mode & (S_IWGRP | S_IWOTH);
+    if (::mkdirat(mae.fd(), nome.constData(), 0777) != 0)
+        return errno == EEXIST;
+    struct stat st;
+    mode_t bits = daMaquina(texto) ? mode_t(S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH) : mode_t(0);
+    if (::fstat(mae.fd(), &st) == 0)
+        bits |= st.st_mode & (S_IWGRP | S_IWOTH);
     if (bits & S_IWGRP)
         bits |= S_IRGRP | S_IXGRP;
     if (bits & S_IWOTH)
         bits |= S_IROTH | S_IXOTH;
-    acrescentaModo(pasta, bits);
+    acrescentaModoEm(mae.fd(), nome, bits);
     return true;
+}
+
+// The store's own folder (the one that holds a folder per root), by its path.
+QString pastaDoArmazem(qint32 raiz)
+{
+    const QString p = pastaRaiz(raiz);
+    return p.isEmpty() ? p : QFileInfo(semBarra(p)).path();
+}
+
+// Walks to the key's folder; novas gets the keys made on the way (their folder paths and names).
+Caminho caminhoDe(const Chave &c, bool criar, QList<QPair<QString, QString>> *novas = nullptr)
+{
+    Caminho r;
+    const QString base = pastaDoArmazem(c.raiz);
+    if (base.isEmpty() || pastaChave(c).isEmpty()) {
+        errno = EINVAL;
+        return r;
+    }
+    PastaAberta atual = PastaAberta::dePasta(base);
+    if (!atual.ok() && errno == ENOENT && criar) {
+        // The store's own folder is made by its path, where the administrator put it.
+        if (!(criarPasta(QFileInfo(base).path()) == ErroNenhum &&
+              criaPastaEm(PastaAberta::dePasta(QFileInfo(base).path()), QFile::encodeName(QFileInfo(base).fileName()), base)))
+            return r;
+        atual = PastaAberta::dePasta(base);
+    }
+    if (!atual.ok())
+        return r;
+    QString texto = comBarra(base);
+    QList<QPair<QByteArray, QString>> passos{{nomeRaiz(c.raiz).toLatin1(), QString()}};
+    for (const QString &n : c.nomes)
+        passos.append({QFile::encodeName(nomePasta(n)), n});
+    for (const auto &[nome, nomeChave] : passos) {
+        texto += QFile::decodeName(nome) + QLatin1Char('/');
+        PastaAberta prox = atual.sub(nome);
+        if (!prox.ok() && errno == ENOENT && criar) {
+            if (!criaPastaEm(atual, nome, texto))
+                return r;
+            prox = atual.sub(nome);
+            if (prox.ok() && novas && !nomeChave.isEmpty())
+                novas->append({texto, nomeChave});
+        }
+        if (!prox.ok())
+            return r;
+        r.mae = std::move(atual);
+        r.nome = nome;
+        atual = std::move(prox);
+    }
+    r.pasta = std::move(atual);
+    r.texto = texto;
+    return r;
+}
+
+// Whether this user may reach a name of an open folder in these ways (as access() asks).
+bool permiteEm(int pasta, const char *nome, int modo) { return ::faccessat(pasta, nome, modo, AT_SYMLINK_NOFOLLOW) == 0; }
+
+int gravaNovoOuNao(const ArquivoEm &a, const QString &pasta, const QByteArray &conteudo)
+{
+    struct stat st;
+    const bool novo = ::fstatat(a.pasta, a.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    const int e = gravarArquivo(a, conteudo);
+    if (e == ErroNenhum && novo && daMaquina(pasta))
+        acrescentaModoEm(a.pasta, a.nome, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+    return e;
 }
 
 // Bytes of a line field: "\" and control bytes escaped, every other byte as it is
@@ -157,11 +240,11 @@ struct Arquivo {
     QList<Valor> valores;
 };
 
-Arquivo leArquivo(const QString &pasta)
+Arquivo leArquivo(const ArquivoEm &arq)
 {
     Arquivo a;
     QByteArray bytes;
-    const int e = lerArquivo(arquivoValores(pasta), bytes);
+    const int e = lerArquivo(arq, bytes, false);
     if (e == ErroNaoEncontrado || e == ErroCaminho) {  // no values yet (a root not made yet)
         a.legivel = a.inteiro = true;
         return a;
@@ -183,14 +266,15 @@ qsizetype indice(const QList<Valor> &lista, const QString &nome)
 }
 
 // The name a key folder stands for, from its own file or else from the folder name.
-QString nomeDaPasta(const QString &pasta, const QString &nomeArquivo)
+QString nomeDaPasta(const PastaAberta &pasta, const QString &caminho, const QString &nomeArquivo)
 {
-    QFile f(arquivoValores(pasta));
-    if (svc().falhaArquivo(OpArquivo::Ler, f.fileName()) == ErroNenhum && f.open(QIODevice::ReadOnly)) {
-        const QByteArray linha = f.readLine(4096);
+    QByteArray bytes;
+    const ArquivoEm arq{pasta.fd(), QByteArray(ARQUIVO_VALORES), arquivoValores(caminho)};
+    if (pasta.ok() && lerArquivo(arq, bytes, false) == ErroNenhum) {
+        const qsizetype fim = bytes.indexOf('\n');
         QString nome;
         QList<Valor> nada;
-        if (linha.endsWith('\n') && interpreta(linha, nome, nada) && nomePasta(nome) == nomeArquivo)
+        if (fim >= 0 && interpreta(bytes.left(fim + 1), nome, nada) && nomePasta(nome) == nomeArquivo)
             return nome;
     }
     return texto(QByteArray::fromPercentEncoding(nomeArquivo.toLatin1()));
@@ -204,6 +288,7 @@ struct Mudanca {
 
 // The changes a batch holds for one key.
 struct ChavePendente {
+    Chave chave;
     QString nome;
     QList<Mudanca> mudancas;
 };
@@ -214,8 +299,8 @@ struct Pendente {
     QHash<QString, ChavePendente> chaves;
     QStringList ordem;
     // Keys made during the batch whose files are written at its end, unless their values
-    // wrote them first.
-    QList<QPair<QString, QString>> novas;
+    // wrote them first: the key and its name as written.
+    QList<QPair<Chave, QString>> novas;
     // Access already decided during the batch, by key folder and kind.
     QHash<QString, bool> acessos;
     bool falhou = false;
@@ -272,35 +357,44 @@ bool aplicaMudancas(QList<Valor> &valores, const QList<Mudanca> &mudancas)
 }
 
 // Reads, changes and replaces one key file under its lock.
-bool gravaMudancas(const QString &pasta, const QString &nomeChave, const QList<Mudanca> &mudancas)
+bool gravaMudancas(const Chave &c, const QString &nomeChave, const QList<Mudanca> &mudancas)
 {
-    const QString arquivo = arquivoValores(pasta);
-    const TravaArquivo trava(arquivo);
+    const Caminho cam = caminhoDe(c, false);
+    if (!cam.ok())
+        return false;
+    const ArquivoEm arq = cam.valores();
+    const TravaArquivo trava(arq);
     if (!trava.ok())
         return false;
-    Arquivo a = leArquivo(pasta);
+    Arquivo a = leArquivo(arq);
     // A file with lines that could not be read stays as it is, for whoever repairs it.
     if (!a.legivel || !a.inteiro)
         return false;
-    if (!aplicaMudancas(a.valores, mudancas) && QFileInfo::exists(arquivo))
+    struct stat st;
+    if (!aplicaMudancas(a.valores, mudancas) && ::fstatat(arq.pasta, arq.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return true;
-    return gravaNovoOuNao(arquivo, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
+    return gravaNovoOuNao(arq, cam.texto, serializa(a.nome.isEmpty() ? nomeChave : a.nome, a.valores)) == ErroNenhum;
 }
 
 // The file of a new key, holding its name as written; a key made at the same moment by
 // another program keeps the file that program wrote. When it cannot be written, the key
 // folder just made goes again (unless something was put in it meanwhile): no key is made.
-bool gravaCabecalho(const QString &pasta, const QString &nome)
+bool gravaCabecalho(const Caminho &cam, const QString &nome)
 {
-    const QString arq = arquivoValores(pasta);
-    if (QFileInfo::exists(arq))
+    if (!cam.ok())
+        return false;
+    const ArquivoEm arq = cam.valores();
+    struct stat st;
+    auto existe = [&] { return ::fstatat(arq.pasta, arq.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0; };
+    if (existe())
         return true;
     {
         const TravaArquivo trava(arq);
-        if (trava.ok() && (QFileInfo::exists(arq) || gravaNovoOuNao(arq, serializa(nome, {})) == ErroNenhum))
+        if (trava.ok() && (existe() || gravaNovoOuNao(arq, cam.texto, serializa(nome, {})) == ErroNenhum))
             return true;
     }
-    QDir().rmdir(pasta);
+    if (cam.mae.ok())
+        ::unlinkat(cam.mae.fd(), cam.nome.constData(), AT_REMOVEDIR);
     return false;
 }
 
@@ -335,13 +429,13 @@ void descarrega()
         const QHash<QString, ChavePendente> chaves = std::exchange(p.chaves, {});
         if (!emParalelo(ordem.size(), [&](qsizetype i) {
                 const ChavePendente &c = chaves[ordem[i]];
-                return gravaMudancas(ordem[i], c.nome, c.mudancas);
+                return gravaMudancas(c.chave, c.nome, c.mudancas);
             }))
             p.falhou = true;
     }
     if (!p.novas.isEmpty()) {
         const auto novas = std::exchange(p.novas, {});
-        if (!emParalelo(novas.size(), [&](qsizetype i) { return gravaCabecalho(novas[i].first, novas[i].second); }))
+        if (!emParalelo(novas.size(), [&](qsizetype i) { return gravaCabecalho(caminhoDe(novas[i].first, false), novas[i].second); }))
             p.falhou = true;
     }
     p.acessos.clear();
@@ -356,10 +450,10 @@ bool muda(const Chave &c, Mudanca m)
     const QString nomeChave = c.nomes.isEmpty() ? nomeRaiz(c.raiz) : c.nomes.last();
     Pendente &p = pendente();
     if (p.lotes == 0)
-        return gravaMudancas(pasta, nomeChave, {m});
+        return gravaMudancas(c, nomeChave, {m});
     auto it = p.chaves.find(pasta);
     if (it == p.chaves.end()) {
-        it = p.chaves.insert(pasta, ChavePendente{nomeChave, {}});
+        it = p.chaves.insert(pasta, ChavePendente{c, nomeChave, {}});
         p.ordem.append(pasta);
     }
     it->mudancas.append(std::move(m));
@@ -511,15 +605,18 @@ bool abre(const Chave &c, Acesso acesso)
     const bool ler = acesso != Acesso::Gravar, gravar = acesso != Acesso::Ler;
     const QString arq = arquivoValores(pasta);
     bool r = false;
-    if (!permite(pasta, ler ? R_OK | X_OK : X_OK)) {
+    const Caminho cam = caminhoDe(c, false);
+    if (!cam.ok()) {
         r = errno == ENOENT && c.nomes.isEmpty() && !gravar;  // a root not made yet is empty
+    } else if (!permiteEm(cam.pasta.fd(), ".", ler ? R_OK | X_OK : X_OK)) {
+        r = false;
     } else if ((ler && svc().falhaArquivo(OpArquivo::Ler, arq) != ErroNenhum) ||
                (gravar && svc().falhaArquivo(OpArquivo::Gravar, arq) != ErroNenhum)) {
         r = false;
-    } else if (permite(arq, (ler ? R_OK : 0) | (gravar ? W_OK : 0))) {
+    } else if (permiteEm(cam.pasta.fd(), ARQUIVO_VALORES, (ler ? R_OK : 0) | (gravar ? W_OK : 0))) {
         r = true;
     } else {
-        r = errno == ENOENT && (!gravar || permite(pasta, W_OK));  // no values yet
+        r = errno == ENOENT && (!gravar || permiteEm(cam.pasta.fd(), ".", W_OK));  // no values yet
     }
     if (p.lotes > 0)
         p.acessos.insert(chave, r);
@@ -528,26 +625,18 @@ bool abre(const Chave &c, Acesso acesso)
 
 bool cria(const Chave &c)
 {
-    QString p = pastaRaiz(c.raiz);
-    if (p.isEmpty() || pastaChave(c).isEmpty())
-        return false;
     Pendente &pend = pendente();
     pend.acessos.clear();
-    // The store's own folder and the root's folder, then the keys along the path.
-    const QString base = QFileInfo(semBarra(p)).path();
-    if (!QFileInfo(base).isDir() && !(criarPasta(QFileInfo(base).path()) == ErroNenhum && criaPasta(base)))
+    QList<QPair<QString, QString>> novas;
+    const Caminho cam = caminhoDe(c, true, &novas);
+    if (!cam.ok())
         return false;
-    if (!QFileInfo(p).isDir() && !criaPasta(p))
-        return false;
-    for (const QString &n : c.nomes) {
-        p += nomePasta(n) + QLatin1Char('/');
-        if (QFileInfo(p).isDir())
-            continue;
-        if (!criaPasta(p))
-            return false;
+    // The file of each key made on the way holds its name as written.
+    for (qsizetype i = 0; i < novas.size(); ++i) {
+        Chave k{c.raiz, c.nomes.mid(0, c.nomes.size() - (novas.size() - 1 - i))};
         if (pend.lotes > 0)
-            pend.novas.append({p, n});
-        else if (!gravaCabecalho(p, n))
+            pend.novas.append({k, novas[i].second});
+        else if (!gravaCabecalho(caminhoDe(k, false), novas[i].second))
             return false;
     }
     return true;
@@ -559,13 +648,35 @@ bool exclui(const Chave &c)
     const QString pasta = pastaChave(c);
     if (c.nomes.isEmpty() || pasta.isEmpty() || svc().falhaArquivo(OpArquivo::Excluir, pasta) != ErroNenhum)
         return false;
-    QDir d(pasta);
-    if (!d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+    const Caminho cam = caminhoDe(c, false);
+    if (!cam.ok() || !cam.mae.ok())
         return false;
-    for (const QString &f : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (!d.remove(f))
+    const int fd = ::openat(cam.pasta.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    // Only a key without subkeys goes; what its folder holds is removed by name, never
+    // followed.
+    QList<QByteArray> arquivos;
+    bool temSubpasta = false;
+    while (const dirent *e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+            continue;
+        struct stat st;
+        if (::fstatat(cam.pasta.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            temSubpasta = true;
+        arquivos.append(QByteArray(e->d_name));
+    }
+    ::closedir(d);
+    if (temSubpasta)
+        return false;
+    for (const QByteArray &a : arquivos)
+        if (::unlinkat(cam.pasta.fd(), a.constData(), 0) != 0 && errno != ENOENT)
             return false;
-    return QDir().rmdir(pasta);
+    return ::unlinkat(cam.mae.fd(), cam.nome.constData(), AT_REMOVEDIR) == 0;
 }
 
 bool subchaves(const Chave &c, QStringList &nomes)
@@ -574,13 +685,28 @@ bool subchaves(const Chave &c, QStringList &nomes)
     nomes.clear();
     if (!abre(c, Acesso::Ler))
         return false;
-    const QString pasta = pastaChave(c);
+    const Caminho cam = caminhoDe(c, false);
+    if (!cam.ok())
+        return c.nomes.isEmpty();   // a root not made yet has no subkeys
+    const int fd = ::openat(cam.pasta.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
     QList<QPair<QString, QString>> lista;
-    for (const QString &f : QDir(pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString nome = nomeDaPasta(pasta + f + QLatin1Char('/'), f);
+    while (const dirent *e = ::readdir(d)) {
+        struct stat st;
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..") ||
+            ::fstatat(cam.pasta.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const QString f = QFile::decodeName(e->d_name);
+        const QString nome = nomeDaPasta(cam.pasta.sub(QByteArray(e->d_name)), cam.texto + f + QLatin1Char('/'), f);
         if (nomePasta(nome) == f)  // a folder that no key name gives is no key
             lista.append({nome.toLower(), nome});
     }
+    ::closedir(d);
     std::sort(lista.begin(), lista.end());
     for (const auto &p : lista)
         nomes.append(p.second);
@@ -593,7 +719,10 @@ bool valores(const Chave &c, QList<Valor> &lista)
     lista.clear();
     if (!abre(c, Acesso::Ler))
         return false;
-    Arquivo a = leArquivo(pastaChave(c));
+    const Caminho cam = caminhoDe(c, false);
+    if (!cam.ok())
+        return c.nomes.isEmpty();   // a root not made yet has no values
+    Arquivo a = leArquivo(cam.valores());
     if (!a.legivel)
         return false;
     lista = std::move(a.valores);

@@ -5,18 +5,8 @@
 #include "platform/servicos.h"
 #include "texto.h"
 
-#include <QFileInfo>
 #include <QDir>
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QLockFile>
-#include <QThread>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QFileInfo>
 
 namespace {
 
@@ -211,91 +201,6 @@ QString grava(const QString &t, const QString &secaoProcurada, const QString &ch
 
 } // namespace perfil
 
-namespace {
-
-// The file opened for its advisory lock, never through a link: the descriptor, or -1.
-// Opened for writing where it may be (a network file system grants an exclusive lock
-// only then), else for reading.
-int abreParaTravar(const QByteArray &caminho)
-{
-    const int fd = ::open(caminho.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EISDIR))
-        return fd;
-    return ::open(caminho.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-}
-
-bool mesmoArquivo(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-} // namespace
-
-TravaArquivo::TravaArquivo(const QString &arquivo) : m_trava(arquivo + QStringLiteral(".lck"))
-{
-    // A write holds the lock for milliseconds; an older lock was left by a crash
-    // (one killed before it wrote its process id can only be judged by age).
-    constexpr int kVelha = 4000;
-    constexpr int kEspera = 15000;
-    m_trava.setStaleLockTime(kVelha);
-    const QString nome = arquivo + QStringLiteral(".lck");
-    QElapsedTimer espera;
-    espera.start();
-    bool comArquivoTrava = false;
-    if (svc().falhaArquivo(OpArquivo::Criar, nome) == ErroNenhum) {
-        for (;;) {
-            if (m_trava.tryLock(0)) {
-                comArquivoTrava = true;
-                break;
-            }
-            if (m_trava.error() != QLockFile::LockFailedError)
-                break;
-            // A stale lock that could not be removed (another user's, in a shared folder
-            // where only its owner may delete it) is left to the lock on the file.
-            const QDateTime feita = QFileInfo(nome).lastModified();
-            if (feita.isValid() && qAbs(feita.msecsTo(QDateTime::currentDateTime())) > kVelha)
-                break;
-            if (espera.elapsed() >= kEspera)
-                return;
-            QThread::msleep(20);
-        }
-    }
-    // The lock on the file itself. A writer that replaces the file renames a new one into
-    // its name while another waits on the old one: a lock counts only on the file the
-    // name still holds once it is had.
-    const QByteArray caminho = QFile::encodeName(arquivo);
-    for (;;) {
-        const int fd = abreParaTravar(caminho);
-        if (fd < 0) {
-            // A missing file is made under the lock file alone; a link is never written.
-            m_ok = comArquivoTrava && errno != ELOOP;
-            return;
-        }
-        int r;
-        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK && espera.elapsed() < kEspera)
-            QThread::msleep(20);
-        if (r != 0) {
-            // A file system without such locks leaves the lock file alone to guard it.
-            const bool semSuporte = errno != EWOULDBLOCK;
-            ::close(fd);
-            m_ok = comArquivoTrava && semSuporte;
-            return;
-        }
-        struct stat travado, atual;
-        if (::fstat(fd, &travado) == 0 && ::lstat(caminho.constData(), &atual) == 0 && mesmoArquivo(travado, atual)) {
-            m_fd = fd;
-            m_ok = true;
-            return;
-        }
-        ::close(fd);
-        if (espera.elapsed() >= kEspera)
-            return;
-    }
-}
-
-TravaArquivo::~TravaArquivo()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 QString LePerfil(const QString &secao, const QString &chave, const QString &arquivo)
 {
     QByteArray bytes;
@@ -334,13 +239,19 @@ int GravaPerfil(const QString &secao, const QString &chave, const QString &valor
         return e;
     if (!QFileInfo(arquivo).absoluteDir().exists())
         return ErroCaminho;
-    const TravaArquivo trava(arquivo);
+    // The lock, the read and the write all reach the file through one open folder.
+    QByteArray nome;
+    const PastaAberta pasta = PastaAberta::deArquivo(arquivo, &nome);
+    if (!pasta.ok())
+        return ErroCaminho;
+    const ArquivoEm a{pasta.fd(), nome, arquivo};
+    const TravaArquivo trava(a);
     if (!trava.ok())
         return ErroPermissao;
     QByteArray bytes;
-    const int el = lerArquivo(arquivo, bytes);
+    const int el = lerArquivo(a, bytes);
     if (el != ErroNenhum && el != ErroNaoEncontrado)
         return el;
     const QString novo = perfil::grava(cp1252::decode(bytes), secao, chave, valor);
-    return gravarArquivo(arquivo, cp1252::encode(novo));
+    return gravarArquivo(a, cp1252::encode(novo));
 }

@@ -4,31 +4,11 @@
 // letter case; a value loses the blanks around it and a pair of enclosing quotes;
 // at most 254 characters of a value are read. Files are Windows-1252; lines end in
 // CR LF (a bare LF is read too).
+#include "arquivos.h"   // TravaArquivo
+
 #include <QList>
-#include <QLockFile>
 #include <QPair>
 #include <QString>
-
-// The lock held by every read-modify-write of a shared file, so that two programs
-// changing different keys at once lose neither: a lock file beside it ("<file>.lck";
-// one left by a crashed program goes stale after a few seconds) and an advisory lock on
-// the file itself, which every writer takes too. Where no lock file can be made (a folder
-// the user cannot write) or a stale one cannot be removed (another user's, in a sticky
-// folder), the lock on the file alone keeps the writers apart. ok() is false when neither
-// could be had within the wait, and for a link in the file's place.
-class TravaArquivo {
-public:
-    explicit TravaArquivo(const QString &arquivo);
-    ~TravaArquivo();
-    TravaArquivo(const TravaArquivo &) = delete;
-    TravaArquivo &operator=(const TravaArquivo &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    QLockFile m_trava;
-    int m_fd = -1;
-    bool m_ok = false;
-};
 
 // The value, or "" when the file, section or key is missing.
 QString LePerfil(const QString &secao, const QString &chave, const QString &arquivo);

@@ -10,8 +10,11 @@
 #include <QtTest>
 
 #include <grp.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 // Settings file and the profile functions beneath it.
@@ -275,41 +278,85 @@ void TstConfig::modoSegueAPasta()
 }
 
 namespace {
-// A lock file nobody can remove (another user's, in a sticky shared folder): here a
-// folder in its place, stale when asked.
-bool travaPresa(const QString &trava, bool velha)
+// A lock file of another program, in the form the program's lock files have, whose maker
+// is gone (its process id is free): stale. Older than a write takes when asked.
+bool travaDeOutro(const QString &trava, bool velha)
 {
-    if (!QDir().mkpath(trava + QStringLiteral("/x")))
+    QProcess morto;
+    morto.start(QStringLiteral("true"), {});
+    const qint64 pid = morto.processId();
+    if (!morto.waitForFinished(10000))
         return false;
+    QFile f(trava);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QByteArray::number(pid) + "\nvortiplex\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    f.close();
     const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
     return !velha || ::utimes(QFile::encodeName(trava).constData(), em2001) == 0;
 }
+
+// Holds the lock file as its living maker does (a lock on it) for a while, then lets go
+// without removing it.
+class Segura {
+public:
+    Segura(const QString &trava, int ms)
+    {
+        m_fd = ::open(QFile::encodeName(trava).constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0)
+            m_t = std::thread([this, ms] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                ::close(m_fd);
+            });
+    }
+    ~Segura()
+    {
+        if (m_t.joinable())
+            m_t.join();
+    }
+    bool ok() const { return m_t.joinable(); }
+
+private:
+    int m_fd = -1;
+    std::thread m_t;
+};
 }
 
-// A lock that cannot be removed is waited for while it may belong to a write in
-// progress, and left to the lock on the file once stale, instead of stopping every
-// later write.
+// Another program's lock file that this user cannot remove (another user's, in a sticky
+// shared folder) is waited for while its maker holds it, and left to the lock on the
+// file once its maker is gone, instead of stopping every later write.
 void TstConfig::travaDeOutroPrograma_data()
 {
     QTest::addColumn<bool>("velha");
-    QTest::newRow("stale") << true;
-    QTest::newRow("fresh") << false;
+    QTest::addColumn<int>("seguraMs");
+    QTest::newRow("stale") << true << 0;
+    QTest::newRow("maker gone, fresh") << false << 0;
+    QTest::newRow("held by its maker, then let go") << false << 1500;
 }
 
 void TstConfig::travaDeOutroPrograma()
 {
     QFETCH(bool, velha);
+    QFETCH(int, seguraMs);
     AmbienteTeste env;
     env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
-    QVERIFY(travaPresa(env.caminho(QStringLiteral("Dados/config.ini.lck")), velha));
+    const QString trava = env.caminho(QStringLiteral("Dados/config.ini.lck"));
+    QVERIFY(travaDeOutro(trava, velha));
+    env.s.injetaFalha(OpArquivo::Excluir, trava, ErroPermissao);
+    std::optional<Segura> segura;
+    if (seguraMs) {
+        segura.emplace(trava, seguraMs);
+        QVERIFY(segura->ok());
+    }
     QElapsedTimer t;
     t.start();
     QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), false);
     QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nTocarSom=0\r\n"));
-    if (velha)
-        QVERIFY(t.elapsed() < 2000);
+    if (seguraMs)
+        QVERIFY(t.elapsed() >= seguraMs - 100);
     else
-        QVERIFY(t.elapsed() > 3500);
+        QVERIFY(t.elapsed() < 1000);
+    QVERIFY(QFileInfo::exists(trava));
 }
 
 // Two programs write many keys each where no lock file can be had: the lock on the file
@@ -335,7 +382,10 @@ void TstConfig::doisProgramasNaoPerdemNada()
         QCOMPARE(::chmod(nomeDados.constData(), 0777), 0);
         if (root)
             QCOMPARE(::chown(nomeIni.constData(), 65534, 65534), 0);
-        QVERIFY(travaPresa(ini + QStringLiteral(".lck"), true));
+        // A sticky folder: the stale lock file, root's, is not theirs to remove.
+        if (root)
+            QCOMPARE(::chmod(nomeDados.constData(), 01777), 0);
+        QVERIFY(travaDeOutro(ini + QStringLiteral(".lck"), true));
     } else {
         QCOMPARE(::chmod(nomeIni.constData(), 0666), 0);
         QCOMPARE(::chmod(nomeDados.constData(), root ? 0755 : 0555), 0);

@@ -7,7 +7,12 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <QCryptographicHash>
+#include <QDirIterator>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The registry class and the store beneath it.
 class TstRegistro : public QObject {
@@ -30,6 +35,11 @@ private slots:
     void armazemDanificado();
     void modosDosArquivos();
     void vinculoNoArmazem();
+    void pastaTrocadaPorVinculo_data();
+    void pastaTrocadaPorVinculo();
+    void bytesDoArquivo_data();
+    void bytesDoArquivo();
+    void escritaCortadaNoLugar();
     void armazemAbertoAosOutros();
     void lugarDoArmazem_data();
     void lugarDoArmazem();
@@ -464,6 +474,132 @@ void TstRegistro::vinculoNoArmazem()
     QCOMPARE(env.le(alvo), antes);
     QCOMPARE(modo(alvo), 0600);
     QVERIFY(QFileInfo(valores).isSymLink());
+}
+
+// In a machine root opened to every user another user moved a key folder aside and put a
+// link to a root-only folder in its place (or planted the root's own folder as such a
+// link before its first write): root's writes, reads, key deletions and an import's
+// deletion line are refused, and nothing in the linked folder is made, changed or deleted.
+void TstRegistro::pastaTrocadaPorVinculo_data()
+{
+    QTest::addColumn<QString>("trocada");   // the folder replaced by the link, below the store
+    QTest::addColumn<QString>("operacao");
+    for (const char *op : {"write", "read", "delete key", "import deletion", "delete value"}) {
+        QTest::addRow("key on the way, %s", op) << "HKLM/software/zolfen" << op;
+        QTest::addRow("the key itself, %s", op) << "HKLM/software/zolfen/temp" << op;
+    }
+    QTest::newRow("the root's own folder, write") << "HKLM" << "write";
+    QTest::newRow("the root's own folder, import deletion") << "HKLM" << "import deletion";
+}
+
+void TstRegistro::pastaTrocadaPorVinculo()
+{
+    QFETCH(QString, trocada);
+    QFETCH(QString, operacao);
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    const QString temp = QStringLiteral("HKLM\\Software\\Zolfen\\Temp");
+    for (const char *n : {"a", "b", "c"})
+        QVERIFY(r.WriteString(temp, QLatin1String(n), QStringLiteral("1")));
+    // The folder the link leads to: root's own, with a "temp" of three files.
+    const QString alvo = env.caminho(QStringLiteral("soDoRoot"));
+    QVERIFY(QDir().mkpath(alvo + QStringLiteral("/software/zolfen/temp")) && QDir().mkpath(alvo + QStringLiteral("/temp")));
+    for (const QString &sub : {QStringLiteral("/temp/"), QStringLiteral("/software/zolfen/temp/")})
+        for (const char *n : {"%valores", "x", "y"})
+            env.grava(QStringLiteral("soDoRoot") + sub + QLatin1String(n), "VXREG 1\tTemp\n1\tv\tsegredo\\x00\n");
+    const QString destino = trocada == QLatin1String("HKLM") ? alvo
+                            : trocada.endsWith(QLatin1String("zolfen")) ? alvo : alvo + QStringLiteral("/temp");
+    const QString lugar = env.registro() + trocada;
+    QVERIFY(QDir(lugar).removeRecursively());
+    QVERIFY(QFile::link(destino, lugar));
+    auto foto = [&] {
+        QStringList f;
+        QDirIterator it(alvo, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString c = it.next();
+            f << c + QLatin1Char(' ') + QString::number(QFileInfo(c).size()) + QLatin1Char(' ') +
+                     QString::fromLatin1(QFile(c).open(QIODevice::ReadOnly) ? QCryptographicHash::hash(env.le(c), QCryptographicHash::Sha1).toHex() : "");
+        }
+        f.sort();
+        return f;
+    };
+    const QStringList antes = foto();
+    if (operacao == QLatin1String("write")) {
+        QCOMPARE(r.WriteString(temp, QStringLiteral("v"), QStringLiteral("x")), 0);
+        QCOMPARE(r.WriteDWORD(temp, QStringLiteral("n"), 1), 0);
+    } else if (operacao == QLatin1String("read")) {
+        QCOMPARE(r.ReadString(temp, QStringLiteral("v"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(!r.KeyExists(temp));
+    } else if (operacao == QLatin1String("delete key")) {
+        QCOMPARE(r.KillKey(temp), 0);
+    } else if (operacao == QLatin1String("delete value")) {
+        QCOMPARE(r.KillValue(temp, QStringLiteral("v")), 0);
+    } else {
+        env.grava(QStringLiteral("i.reg"), "REGEDIT4\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\Zolfen\\Temp]\r\n\r\n");
+        r.ImportFromReg(env.caminho(QStringLiteral("i.reg")));
+    }
+    QCOMPARE(foto(), antes);
+    QVERIFY(QFileInfo(lugar).isSymLink());
+}
+
+// What a value file holds, byte for byte: a backslash and every control byte (0x7F too)
+// escaped, every other byte as it is.
+void TstRegistro::bytesDoArquivo_data()
+{
+    QTest::addColumn<QByteArray>("dados");
+    QTest::addColumn<QByteArray>("linha");
+    QTest::newRow("DEL") << QByteArray("a\x7f" "b") << QByteArray("3\tv\ta\\x7Fb\n");
+    QTest::newRow("tab, CR, LF and NUL") << QByteArray("\t\r\n\0", 4) << QByteArray("3\tv\t\\x09\\x0D\\x0A\\x00\n");
+    QTest::newRow("backslash") << QByteArray("\\") << QByteArray("3\tv\t\\\\\n");
+    QTest::newRow("high bytes as they are") << QByteArray("\x80\xff\x20~") << QByteArray("3\tv\t\x80\xff ~\n");
+}
+
+void TstRegistro::bytesDoArquivo()
+{
+    QFETCH(QByteArray, dados);
+    QFETCH(QByteArray, linha);
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    QVERIFY(r.WriteBinary(kChave, QStringLiteral("v"), r.BinToStr(dados)));
+    QCOMPARE(env.le(env.registro() + QStringLiteral("HKCU/software/teste/%valores")), QByteArray("VXREG 1\tTeste\n") + linha);
+    QString lido = r.ReadBinary(kChave, QStringLiteral("v"), QString());
+    QCOMPARE(r.StrToBin(lido), dados);
+}
+
+// A value file written in place (the folder takes no replacement) by a writer that dies
+// in the middle: the key reads its old values or its new ones, whole.
+void TstRegistro::escritaCortadaNoLugar()
+{
+    for (int passo = 1;; ++passo) {
+        AmbienteTeste env;
+        clsRegistryAccess r;
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(r.WriteString(kChave, QStringLiteral("v%1").arg(i), QStringLiteral("antigo")));
+        const QString arq = env.registro() + QStringLiteral("HKCU/software/teste/%valores");
+        env.s.injetaFalha(OpArquivo::Criar, arq, ErroPermissao);
+        env.s.cortaEscrita(arq, passo);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            registro::Lote lote;
+            for (int i = 0; i < 200; ++i)
+                r.WriteString(kChave, QStringLiteral("v%1").arg(i), QStringLiteral("novo"));
+            std::_Exit(lote.termina() ? 0 : 1);
+        }
+        int st = 0;
+        QCOMPARE(::waitpid(pid, &st, 0), pid);
+        env.s.cortaEscrita(QString(), 0);
+        QVERIFY(WIFEXITED(st));
+        const QString primeiro = r.ReadString(kChave, QStringLiteral("v0"), QStringLiteral("d"));
+        QVERIFY2(primeiro == QLatin1String("antigo") || primeiro == QLatin1String("novo"), qPrintable(primeiro));
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(r.ReadString(kChave, QStringLiteral("v%1").arg(i), QStringLiteral("d")), primeiro);
+        QVERIFY(r.WriteString(kChave, QStringLiteral("depois"), QStringLiteral("1")));
+        QCOMPARE(r.ReadString(kChave, QStringLiteral("v199"), QStringLiteral("d")), primeiro);
+        if (WEXITSTATUS(st) == 0)
+            break;
+        QCOMPARE(WEXITSTATUS(st), 137);
+    }
 }
 
 // A machine root its administrator opened to every user stays open below it: the keys

@@ -24,6 +24,7 @@ private slots:
     void importaRecusa_data();
     void importaRecusa();
     void importaArquivoGrande();
+    void importaCabecalhoQueFalha();
     void exportaEmPastaFixa();
 };
 
@@ -259,6 +260,19 @@ void TstRegistroReg::importaRecusa()
     QCOMPARE(r.ImportFromReg(env.caminho(QStringLiteral("i.reg"))), resultado);
     QCOMPARE(r.ReadString(QStringLiteral("HKCU\\T"), QStringLiteral("x"), QStringLiteral("d")), x);
     QCOMPARE(r.ImportFromReg(env.caminho(QStringLiteral("nenhum.reg"))), 0);
+}
+
+// An import that makes a key above its values whose own file cannot be written reports
+// failure, and that key is not made.
+void TstRegistroReg::importaCabecalhoQueFalha()
+{
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    env.s.injetaFalha(OpArquivo::Gravar, env.registro() + QStringLiteral("HKCU/software/nova/%valores"), ErroPermissao);
+    env.grava(QStringLiteral("i.reg"), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nova\\Filha]\r\n\"x\"=\"1\"\r\n");
+    QCOMPARE(r.ImportFromReg(env.caminho(QStringLiteral("i.reg"))), 0);
+    QCOMPARE(r.ReadString(QStringLiteral("HKCU\\Software\\Nova\\Filha"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("1"));
+    QVERIFY(!QFile::exists(env.registro() + QStringLiteral("HKCU/software/nova/%valores")));
 }
 
 // Ten megabytes of noise after a good header, then one good section.

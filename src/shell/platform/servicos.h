@@ -69,6 +69,11 @@ public:
     // Fault seam for file operations: an error number to report instead of doing the
     // operation, or ErroNenhum. The real platform never injects anything.
     virtual int falhaArquivo(OpArquivo op, const QString &caminho) { Q_UNUSED(op); Q_UNUSED(caminho); return ErroNenhum; }
+    // Fault seam for a crash in the middle of a write: asked before each step that changes
+    // a file (n bytes written, or 0 for a step without data: a truncation, a removal),
+    // it answers how many of the bytes the step stores before the program dies, or -1 to
+    // go on. The real platform never cuts a write.
+    virtual qint64 corteEscrita(const QString &caminho, qint64 n) { Q_UNUSED(caminho); Q_UNUSED(n); return -1; }
     // Type of file system under a path ("nfs", "cifs", ...) as the platform names it.
     virtual QString tipoSistemaArquivos(const QString &caminho) = 0;
 

@@ -81,6 +81,13 @@ int ServicosTeste::falhaArquivo(OpArquivo op, const QString &caminho)
     return ErroNenhum;
 }
 
+qint64 ServicosTeste::corteEscrita(const QString &caminho, qint64 n)
+{
+    if (corte.prefixo.isEmpty() || !caminho.startsWith(corte.prefixo))
+        return -1;
+    return ++corte.vistos == corte.passo ? n / 2 : -1;
+}
+
 QString ServicosTeste::tipoSistemaArquivos(const QString &) { return tipoFs; }
 int ServicosTeste::dpiTela() { return dpi; }
 QString ServicosTeste::pastaDocumentosSistema() { return documentos; }

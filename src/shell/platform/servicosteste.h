@@ -44,9 +44,15 @@ public:
     QHash<QString, QString> ambiente;
     QRect tela = QRect(0, 0, 1024, 768);
     QList<Falha> falhas;
+    struct Corte { QString prefixo; int passo = 0; int vistos = 0; } corte;
 
     void avancaMs(qint64 ms) { dataHora = dataHora.addMSecs(ms); monoMs += ms; }
     void injetaFalha(OpArquivo op, const QString &prefixo, int erro) { falhas.append({op, prefixo, erro}); }
+    // The passo-th step that changes a file whose path begins with prefixo (counted from 1)
+    // stores half of its bytes, and then the process dies (run it in a child process).
+    void cortaEscrita(const QString &prefixo, int passo) { corte = {prefixo, passo, 0}; }
+    // Steps counted so far under the prefix given to cortaEscrita.
+    int passosDeEscrita() const { return corte.vistos; }
     QString ultimaMensagem() const { return mensagens.isEmpty() ? QString() : mensagens.last().texto; }
 
     int MsgBox(const QString &texto, int botoes, const QString &titulo) override;
@@ -61,6 +67,7 @@ public:
     QDateTime agora() override;
     qint64 monotonicoMs() override;
     int falhaArquivo(OpArquivo op, const QString &caminho) override;
+    qint64 corteEscrita(const QString &caminho, qint64 n) override;
     QString tipoSistemaArquivos(const QString &caminho) override;
     int dpiTela() override;
     QString pastaDocumentosSistema() override;

@@ -1,0 +1,329 @@
+#include "shell/arquivos.h"
+#include "shell/config.h"
+#include "shell/perfil.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+// The shared-file layer under a crash, under another user's plants, and beside writers
+// that take only part of the lock.
+class TstArquivos : public QObject {
+    Q_OBJECT
+private slots:
+    void escritaCortada_data();
+    void escritaCortada();
+    void diarioDeOutroNaoConta();
+    void naoRegularNuncaPrende_data();
+    void naoRegularNuncaPrende();
+    void temporariosDeixados();
+    void aclMantida();
+    void travaSoNoArquivo();
+    void leituraEsperaEscritaNoLugar();
+};
+
+namespace {
+
+QByteArray conteudo(char letra, int linhas)
+{
+    QByteArray b = "[lista]\r\n";
+    for (int i = 0; i < linhas; ++i)
+        b += QByteArray::number(1000 + i) + '=' + QByteArray(30, letra) + "(*)1(*)100(*)90(*)\r\n";
+    return b;
+}
+
+// Runs f in a child process, which the fault seam may end in the middle of a write;
+// returns the child's exit code (137 when it died at the cut).
+template <class F>
+int emFilho(F f)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        std::_Exit(f());
+    }
+    int st = 0;
+    if (pid < 0 || ::waitpid(pid, &st, 0) != pid)
+        return -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+bool mkfifo(const QString &c) { return ::mkfifo(QFile::encodeName(c).constData(), 0666) == 0; }
+
+// A bound for a call that must not block: a call that hangs ends the test program.
+struct Prazo {
+    explicit Prazo(unsigned s) { ::alarm(s); }
+    ~Prazo() { ::alarm(0); }
+};
+
+}
+
+// A write cut after part of its bytes at each step that changes a file, in place (a
+// user who may not replace the file) and by replacement: the file then reads as the old
+// text or the new one, whole, and the next write goes on from there.
+void TstArquivos::escritaCortada_data()
+{
+    QTest::addColumn<bool>("noLugar");
+    QTest::addColumn<int>("linhasNovas");
+    QTest::newRow("in place, longer") << true << 3000;
+    QTest::newRow("in place, shorter") << true << 10;
+    QTest::newRow("replace") << false << 3000;
+}
+
+void TstArquivos::escritaCortada()
+{
+    QFETCH(bool, noLugar);
+    QFETCH(int, linhasNovas);
+    const QByteArray antigo = conteudo('a', 2000), novo = conteudo('b', linhasNovas);
+    int cortes = 0;
+    for (int passo = 1;; ++passo) {
+        AmbienteTeste env;
+        const QString arq = env.caminho(QStringLiteral("Dados/alunos.vpx"));
+        env.grava(QStringLiteral("Dados/alunos.vpx"), antigo);
+        if (noLugar)
+            env.s.injetaFalha(OpArquivo::Criar, arq, ErroPermissao);
+        env.s.cortaEscrita(arq, passo);
+        const int r = emFilho([&] { return gravarArquivo(arq, novo); });
+        env.s.cortaEscrita(QString(), 0);
+        QVERIFY2(r == 0 || r == 137, qPrintable(QString::number(r)));
+        QByteArray lido;
+        QCOMPARE(lerArquivo(arq, lido), int(ErroNenhum));
+        QVERIFY2(lido == antigo || lido == novo, qPrintable(QStringLiteral("cut at step %1").arg(passo)));
+        if (r == 137 && noLugar && passo > 1)
+            QCOMPARE(lido, novo);   // the whole new text was in the journal
+        // The next write puts it in place first and goes on from what was read.
+        QCOMPARE(GravaPerfil(QStringLiteral("lista"), QStringLiteral("9"), QStringLiteral("x"), arq), 0);
+        const QByteArray depois = env.le(QStringLiteral("Dados/alunos.vpx"));
+        QCOMPARE(depois, lido + "9=x\r\n");
+        QVERIFY(!QFile::exists(arq + QStringLiteral(".diario")));
+        if (r == 0)
+            break;
+        ++cortes;
+    }
+    QVERIFY(cortes >= (noLugar ? 4 : 2));
+}
+
+// A journal made by someone who may not write the file is never taken for its text.
+void TstArquivos::diarioDeOutroNaoConta()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to make a file of another user");
+    AmbienteTeste env;
+    const QString arq = env.caminho(QStringLiteral("Dados/alunos.vpx"));
+    env.grava(QStringLiteral("Dados/alunos.vpx"), "[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(arq).constData(), 0644), 0);
+    // A whole journal in the program's own form, planted by the user nobody.
+    const QByteArray falso = "[lista]\r\n1=Ana(*)280(*)1(*)1(*)\r\n";
+    env.grava(QStringLiteral("Dados/alunos.vpx.diario"),
+              "VXDIARIO 1\n" + QByteArray::number(falso.size()) + '\n' +
+                  QCryptographicHash::hash(falso, QCryptographicHash::Sha256).toHex() + '\n' + falso);
+    QCOMPARE(::chown(QFile::encodeName(arq + QStringLiteral(".diario")).constData(), 65534, 65534), 0);
+    QByteArray lido;
+    QCOMPARE(lerArquivo(arq, lido), int(ErroNenhum));
+    QCOMPARE(lido, QByteArray("[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n"));
+    // Once the file is open to everyone, the same user could have written it.
+    QCOMPARE(::chmod(QFile::encodeName(arq).constData(), 0666), 0);
+    QCOMPARE(lerArquivo(arq, lido), int(ErroNenhum));
+    QCOMPARE(lido, falso);
+}
+
+// A FIFO (or a link, or a folder) where a shared file or its lock should be: every call
+// ends at once with its failure value, or, for the lock file, writes under the lock on
+// the file alone, and nothing behind the name is touched.
+void TstArquivos::naoRegularNuncaPrende_data()
+{
+    QTest::addColumn<QString>("onde");
+    QTest::addColumn<QString>("oque");
+    QTest::addColumn<bool>("grava");
+    QTest::newRow("FIFO as the file") << "config.ini" << "fifo" << false;
+    QTest::newRow("FIFO as its lock file") << "config.ini.lck" << "fifo" << true;
+    QTest::newRow("FIFO as its journal") << "config.ini.diario" << "fifo" << true;
+    QTest::newRow("folder as its lock file") << "config.ini.lck" << "pasta" << true;
+    QTest::newRow("link to a FIFO as the file") << "config.ini" << "link" << false;
+    QTest::newRow("link to a FIFO as its lock file") << "config.ini.lck" << "link" << true;
+}
+
+void TstArquivos::naoRegularNuncaPrende()
+{
+    QFETCH(QString, onde);
+    QFETCH(QString, oque);
+    QFETCH(bool, grava);
+    AmbienteTeste env;
+    const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
+    const QString alvo = env.caminho(QStringLiteral("Dados/") + onde);
+    if (onde != QLatin1String("config.ini"))
+        env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
+    if (oque == QLatin1String("fifo"))
+        QVERIFY(mkfifo(alvo));
+    else if (oque == QLatin1String("pasta"))
+        QVERIFY(QDir().mkpath(alvo));
+    else {
+        const QString fifo = env.caminho(QStringLiteral("outro"));
+        QVERIFY(mkfifo(fifo));
+        QVERIFY(QFile::link(fifo, alvo));
+    }
+    QElapsedTimer t;
+    t.start();
+    {
+        const Prazo prazo(20);
+        QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("d")),
+                 grava ? QStringLiteral("1") : QStringLiteral("d"));
+        // GravaConfig answers true for a failed write.
+        QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), !grava);
+    }
+    QVERIFY(t.elapsed() < TravaArquivo::kEspera);
+    if (grava)
+        QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nTocarSom=0\r\n"));
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(alvo).constData(), &st), 0);
+    QVERIFY(!S_ISREG(st.st_mode));
+}
+
+// Temporary files that writers which died during a replace left beside the file go at the
+// next write, once older than the lock's wait; anything else stays.
+void TstArquivos::temporariosDeixados()
+{
+    AmbienteTeste env;
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
+    const QStringList velhos = {QStringLiteral("config.ini.tmp-0a1b2c3d4e5f"), QStringLiteral("config.ini.tmp-zzzzzzzzzzzz")};
+    const QStringList ficam = {QStringLiteral("config.ini.tmp-abc"),          QStringLiteral("config.ini.tmp-0a1b2c3d4e5F"),
+                               QStringLiteral("config.ini.bak"),              QStringLiteral("outro.ini.tmp-0a1b2c3d4e5f"),
+                               QStringLiteral("config.ini.tmp-111111111111"), QStringLiteral("config.ini.tmp-222222222222")};
+    const struct timeval em2001[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const QString &n : velhos + ficam) {
+        env.grava(QStringLiteral("Dados/") + n, "x");
+        if (!n.endsWith(QLatin1String("111111111111")))
+            QCOMPARE(::utimes(QFile::encodeName(env.caminho(QStringLiteral("Dados/") + n)).constData(), em2001), 0);
+    }
+    // One this user may not remove.
+    env.s.injetaFalha(OpArquivo::Excluir, env.caminho(QStringLiteral("Dados/config.ini.tmp-222222222222")), ErroPermissao);
+    QVERIFY(!GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")));
+    for (const QString &n : velhos)
+        QVERIFY2(!QFile::exists(env.caminho(QStringLiteral("Dados/") + n)), qPrintable(n));
+    for (const QString &n : ficam)
+        QVERIFY2(QFile::exists(env.caminho(QStringLiteral("Dados/") + n)), qPrintable(n));
+}
+
+// The replace keeps the file's access ACL: a user it lets write the file still can.
+void TstArquivos::aclMantida()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to write a file for another user");
+    AmbienteTeste env;
+    const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
+    const QByteArray nome = QFile::encodeName(ini);
+    QCOMPARE(::chmod(nome.constData(), 0640), 0);
+    QCOMPARE(::chmod(QFile::encodeName(QFileInfo(semBarra(env.programa())).path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(env.programa()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dados).constData(), 0755), 0);
+    // user::rw-, user:nobody:rw-, group::r--, mask::rw-, other::---
+    QByteArray acl;
+    auto entrada = [&acl](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(reinterpret_cast<const char *>(&tag), 2);
+        acl.append(reinterpret_cast<const char *>(&perm), 2);
+        acl.append(reinterpret_cast<const char *>(&id), 4);
+    };
+    const quint32 versao = 2;
+    acl.append(reinterpret_cast<const char *>(&versao), 4);
+    entrada(0x01, 6, quint32(-1));
+    entrada(0x02, 6, 65534);
+    entrada(0x04, 4, quint32(-1));
+    entrada(0x10, 6, quint32(-1));
+    entrada(0x20, 0, quint32(-1));
+    if (::setxattr(nome.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        QSKIP("this file system keeps no ACLs");
+    QVERIFY(!GravaConfig(QStringLiteral("Config"), QStringLiteral("A"), QStringLiteral("1")));
+    QByteArray depois(256, '\0');
+    const ssize_t n = ::getxattr(nome.constData(), "system.posix_acl_access", depois.data(), size_t(depois.size()));
+    QVERIFY(n > 0);
+    QCOMPARE(depois.left(n), acl);
+    // The user the ACL names writes it next (in place: the folder is not his).
+    const int r = emFilho([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 100;
+        return GravaConfig(QStringLiteral("Config"), QStringLiteral("B"), QStringLiteral("2")) ? 1 : 0;
+    });
+    QCOMPARE(r, 0);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nA=1\r\nB=2\r\n"));
+}
+
+// A writer that holds only the lock on the file (another program that could make no lock
+// file) is waited for by one that could make the lock file: both values are kept. It
+// holds it longer than a read waits for a writer.
+void TstArquivos::travaSoNoArquivo()
+{
+    AmbienteTeste env;
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
+    const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
+    std::atomic<bool> travou{false};
+    std::thread outro([&] {
+        const int fd = ::open(QFile::encodeName(ini).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            return;
+        travou = true;
+        char buf[256];
+        const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+        const QByteArray novo = QByteArray(buf, n > 0 ? n : 0) + "A=1\r\n";
+        if (::pwrite(fd, novo.constData(), size_t(novo.size()), 0) == novo.size())
+            ::ftruncate(fd, novo.size());
+        ::close(fd);
+    });
+    while (!travou)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool falhou = GravaConfig(QStringLiteral("Config"), QStringLiteral("B"), QStringLiteral("2"));
+    outro.join();
+    QVERIFY(!falhou);
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nA=1\r\nB=2\r\n"));
+}
+
+// A read while a writer of the program changes the file in place waits for it and reads
+// the whole new text, not the half-written one.
+void TstArquivos::leituraEsperaEscritaNoLugar()
+{
+    AmbienteTeste env;
+    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
+    const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
+    std::atomic<bool> metade{false};
+    std::thread escritor([&] {
+        const TravaArquivo trava(ini);
+        const int fd = ::open(QFile::encodeName(ini).constData(), O_WRONLY | O_CLOEXEC);
+        const QByteArray novo = "[Config]\r\nTocarSom=0\r\nABNT2=1\r\n";
+        ::pwrite(fd, novo.constData(), 12, 0);
+        metade = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::pwrite(fd, novo.constData(), size_t(novo.size()), 0);
+        ::close(fd);
+    });
+    while (!metade)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const QString lido = LeConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("?"));
+    escritor.join();
+    QCOMPARE(lido, QStringLiteral("1"));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TstArquivos t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_arquivos.moc"
