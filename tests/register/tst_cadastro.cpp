@@ -17,7 +17,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,24 @@ int gravadorSemFim(const QString &pasta)
         GravaAluno(1);
         saida.write("w\n");
         saida.flush();
+    }
+}
+
+// Runs `processos` copies of this test program at once, each with the arguments modo,
+// pasta, its number and n; each must end normally with exit code 0 (every write reported
+// success).
+void rodaFilhos(const QString &modo, const QString &pasta, int processos, int n)
+{
+    std::vector<std::unique_ptr<QProcess>> filhos;
+    for (int p = 1; p <= processos; ++p) {
+        auto &f = filhos.emplace_back(std::make_unique<QProcess>());
+        f->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        f->start(QCoreApplication::applicationFilePath(), {modo, pasta, QString::number(p), QString::number(n)});
+    }
+    for (const auto &f : filhos) {
+        QVERIFY(f->waitForFinished(300000));
+        QCOMPARE(f->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(f->exitCode(), 0);
     }
 }
 
@@ -759,20 +779,9 @@ void TstCadastro::variosProcessosGravandoJuntos()
     Cadastro c;
     c.grava("[lista]\r\n");
     const int processos = 4, porProcesso = 250;
-    QList<QProcess *> filhos;
-    for (int p = 1; p <= processos; ++p) {
-        auto *f = new QProcess(this);
-        f->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        f->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--escritor"), c.pasta, QString::number(p), QString::number(porProcesso)});
-        filhos << f;
-    }
-    for (QProcess *f : std::as_const(filhos)) {
-        QVERIFY(f->waitForFinished(300000));
-        QCOMPARE(f->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(f->exitCode(), 0);   // every write reported success
-    }
-    qDeleteAll(filhos);
+    rodaFilhos(QStringLiteral("--escritor"), c.pasta, processos, porProcesso);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(!c.carrega().falhou());
     QCOMPARE(G().numAlunos(), processos * porProcesso);
@@ -794,20 +803,9 @@ void TstCadastro::variosProcessosAcrescentandoAlunos()
 {
     Cadastro c;
     const int processos = 3, porProcesso = 100;
-    QList<QProcess *> filhos;
-    for (int p = 1; p <= processos; ++p) {
-        auto *f = new QProcess(this);
-        f->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        f->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--novos"), c.pasta, QString::number(p), QString::number(porProcesso)});
-        filhos << f;
-    }
-    for (QProcess *f : std::as_const(filhos)) {
-        QVERIFY(f->waitForFinished(300000));
-        QCOMPARE(f->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(f->exitCode(), 0);
-    }
-    qDeleteAll(filhos);
+    rodaFilhos(QStringLiteral("--novos"), c.pasta, processos, porProcesso);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(!c.carrega().falhou());
     QSet<QString> nomesLidos, chaves;
