@@ -122,6 +122,13 @@ bool gravaValor(int i, const QString &valor)
     return !arquivo.isEmpty() && GravaPerfil(kSecao, G().Alunos.at(i).Codigo, valor, arquivo) == ErroNenhum;
 }
 
+// The value of a student's line: Nome(*)LicaoAtual(*)VelocidadeMinima(*)PrecisaoMinima(*)Senha.
+QString valorAluno(const DadosAluno &a)
+{
+    return a.Nome + SEP_CAMPOS + QString::number(a.LicaoAtual) + SEP_CAMPOS + QString::number(a.VelocidadeMinima) +
+           SEP_CAMPOS + QString::number(a.PrecisaoMinima) + SEP_CAMPOS + a.Senha;
+}
+
 QString mensagemErro(const QString &passo, int erro)
 {
     return QStringLiteral("Erro número ") + passo + QString::number(erro);
@@ -313,11 +320,7 @@ void UpdateDataBase(const QString &arquivo)
 
 bool GravaAluno(int i)
 {
-    if (!G().alunoValido(i))
-        return false;
-    const DadosAluno &a = G().Alunos.at(i);
-    return gravaValor(i, a.Nome + SEP_CAMPOS + QString::number(a.LicaoAtual) + SEP_CAMPOS + QString::number(a.VelocidadeMinima) +
-                             SEP_CAMPOS + QString::number(a.PrecisaoMinima) + SEP_CAMPOS + a.Senha);
+    return G().alunoValido(i) && gravaValor(i, valorAluno(G().Alunos.at(i)));
 }
 
 bool ExcluiAluno(int i) { return gravaValor(i, kExcluir); }
@@ -396,6 +399,44 @@ int ExcluiAlunos(const QStringList &codigos)
 int EsvaziaCadastro()
 {
     return reescreveCadastro([](const QString &) { return kCabecalho + kCrLf; });
+}
+
+namespace {
+
+// Every key of the register's lines as the profile functions match keys (blanks around it
+// dropped, letter case ignored), in any section, since the load reads every line.
+QSet<QString> chavesDoCadastro(const QString &texto)
+{
+    QSet<QString> r;
+    paraCadaLinha(texto, [&](const Linha &l) {
+        const QStringView linha = perfil::semMarca(l);
+        const qsizetype eq = linha.indexOf(QLatin1Char('='));
+        QStringView secao;
+        if (eq >= 0 && !perfil::nomeSecao(l, secao))
+            r.insert(AparaBrancos(linha.left(eq)).toString().toLower());
+        return true;
+    });
+    return r;
+}
+
+} // namespace
+
+bool GravaNovoAluno(int i)
+{
+    if (!G().alunoValido(i))
+        return false;
+    DadosAluno &a = G().Alunos[i];
+    const QString valor = valorAluno(a);
+    if (!perfil::gravavel(kSecao, a.Codigo, valor))
+        return false;
+    return reescreveCadastro([&](const QString &texto) {
+        // Keys made in the same second differ only in a number from 1 to 9999: a key that
+        // another computer drew too, or that a deleted student holds, would replace that line.
+        const QSet<QString> chaves = chavesDoCadastro(texto);
+        while (chaves.contains(a.Codigo.toLower()))
+            a.Codigo = GeraCodigo();
+        return perfil::grava(texto, kSecao, a.Codigo, valor);
+    }) == ErroNenhum;
 }
 
 QString LeLinhaAluno(const QString &codigo)

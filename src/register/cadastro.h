@@ -47,6 +47,11 @@ void UpdateDataBase(const QString &arquivo);
 
 // Writes student i's line (G().Alunos[i]) into the register; true when written.
 bool GravaAluno(int i);
+// Writes a new student's line (G().Alunos[i]) into the register; true when written. Every
+// window that adds a student goes through here: under the register's lock, a key that the
+// file already holds (a deleted student's included) is drawn again with GeraCodigo, so two
+// students added at once never share one. G().Alunos[i].Codigo takes the key written.
+bool GravaNovoAluno(int i);
 // Marks student i deleted ("Excluir" under his key); true when written. G().Alunos is
 // not changed: callers reload.
 bool ExcluiAluno(int i);

@@ -343,7 +343,7 @@ void FrmNovoAluno::gravaNovo()
     novo.PrecisaoMinima = qint16(valorPrecisao());
     novo.VelocidadeMinima = qint16(valorVelocidade());
     novo.Senha = CodificaTexto(Text2->text(), false);
-    if (GravaAluno(n + 1)) {
+    if (GravaNovoAluno(n + 1)) {
         if (inicio)
             inicio->acrescentaAluno(nome);
         g.NovoAlunoNome = nome;

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,30 +24,74 @@ std::function<QString(const QString &)> &raizFn()
     return f;
 }
 
-// Opens the file with the flags and closes it again; the fault seam answers first.
-int abreEFecha(const QString &caminho, OpArquivo op, int flags)
+// Not an error number: the name is held by something that is not a probe file (a link,
+// a FIFO, a socket, a device, or a name taken by the time it was created).
+constexpr int kPassaAdiante = -1;
+
+// What holds a probe's name, seen without following a link. A folder counts with the
+// files: opening it gives its error (75).
+enum class Ocupante { Nada, ArquivoOuPasta, Outro };
+
+Ocupante ocupante(const QString &caminho)
 {
-    if (const int e = svc().falhaArquivo(op, caminho))
-        return e;
-    const QByteArray nome = QFile::encodeName(caminho);
-    const int fd = ::open(nome.constData(), flags | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return ErroDoSistema(errno, caminho);
-    if (::close(fd) != 0)
-        return ErroDoSistema(errno, caminho);
-    return ErroNenhum;
+    struct stat st;
+    if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0)
+        return Ocupante::Nada;   // missing, or the open will tell what is wrong
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? Ocupante::ArquivoOuPasta : Ocupante::Outro;
 }
 
-int abreLeituraGravacao(const QString &c) { return abreEFecha(c, OpArquivo::Gravar, O_RDWR | O_CREAT); }
-int criaVazio(const QString &c) { return abreEFecha(c, OpArquivo::Criar, O_WRONLY | O_CREAT | O_TRUNC); }
-int abreLeitura(const QString &c) { return abreEFecha(c, OpArquivo::Ler, O_RDONLY); }
+// Opens the file with the flags and closes it again; the fault seam answers first, for
+// each step the open stands for. Another user may plant anything under a probe's name in
+// a shared folder: the open never follows a link, never waits on a FIFO, and only a
+// regular file counts.
+int abreEFecha(const QString &caminho, std::initializer_list<OpArquivo> ops, int flags)
+{
+    for (const OpArquivo op : ops)
+        if (const int e = svc().falhaArquivo(op, caminho))
+            return e;
+    const QByteArray nome = QFile::encodeName(caminho);
+    const int fd = ::open(nome.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int erro = errno;
+        if (erro == EEXIST || ocupante(caminho) == Ocupante::Outro)
+            return kPassaAdiante;
+        return ErroDoSistema(erro, caminho);
+    }
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::close(fd) != 0 && regular)
+        return ErroDoSistema(errno, caminho);
+    return regular ? int(ErroNenhum) : kPassaAdiante;
+}
 
-// The read probe's two opens: for reading and writing (creating it), then for reading.
+int abreLeituraGravacao(const QString &c) { return abreEFecha(c, {OpArquivo::Gravar}, O_RDWR); }
+int abreLeitura(const QString &c) { return abreEFecha(c, {OpArquivo::Ler}, O_RDONLY); }
+
+// The read probe's two opens of a file that is there: for reading and writing, then for reading.
 int abreParaLerEGravar(const QString &c)
 {
     if (const int e = abreLeituraGravacao(c))
         return e;
     return abreLeitura(c);
+}
+
+// A probe never destroys or empties a file that was there before it: the create-and-delete
+// part takes the probe's own name when nothing holds it, else a free name beside it. The
+// create is exclusive, so a name that something took meanwhile moves on to the next one.
+// ops are the probe's steps that the create stands for; alvo gets the name created.
+int criaLivre(const QString &base, bool usaBase, std::initializer_list<OpArquivo> ops, QString &alvo)
+{
+    for (int i = usaBase ? 0 : 1; i <= 1000; ++i) {
+        alvo = i == 0 ? base
+                      : base + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) +
+                            QLatin1Char('.') + QString::number(i);
+        if (i > 0 && ocupante(alvo) != Ocupante::Nada)
+            continue;
+        const int e = abreEFecha(alvo, ops, O_RDWR | O_CREAT | O_EXCL);
+        if (e != kPassaAdiante)
+            return e;
+    }
+    return ErroAcessoCaminho;
 }
 
 int exclui(const QString &caminho)
@@ -58,44 +103,43 @@ int exclui(const QString &caminho)
     return ErroNenhum;
 }
 
-// A probe never destroys a file that was there before it: an existing probe file is
-// only opened, and a free name beside it takes the create-and-delete part.
-QString nomeLivre(const QString &base)
-{
-    for (int i = 1;; ++i) {
-        const QString c = base + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) +
-                          QLatin1Char('.') + QString::number(i);
-        if (!QFileInfo::exists(c))
-            return c;
-    }
-}
-
-bool existe(const QString &c) { return QFileInfo::exists(c) || QFileInfo(c).isSymLink(); }
-
 int sondaGravacao(const QString &pasta, bool completa)
 {
     const QString bak = pasta + QStringLiteral("alunos.bak");
-    const bool havia = existe(bak);
-    if (completa || havia)
-        if (const int e = abreLeituraGravacao(bak))
+    const Ocupante o = ocupante(bak);
+    if (o == Ocupante::ArquivoOuPasta)
+        if (const int e = abreLeituraGravacao(bak); e > 0)
             return e;
-    const QString alvo = havia ? nomeLivre(bak) : bak;
-    if (const int e = criaVazio(alvo))
-        return e;
-    return exclui(alvo);
+    // The full probe's open of a missing "alunos.bak" creates it: the create below.
+    QString alvo;
+    const int e = o == Ocupante::Nada && completa ? criaLivre(bak, true, {OpArquivo::Gravar, OpArquivo::Criar}, alvo)
+                                                  : criaLivre(bak, o == Ocupante::Nada, {OpArquivo::Criar}, alvo);
+    return e ? e : exclui(alvo);
+}
+
+// The register itself (full read probe) is created when missing, but never through a link;
+// anything but a regular file in its place is refused.
+int abreCadastro(const QString &arquivo)
+{
+    int e = abreEFecha(arquivo, {OpArquivo::Gravar}, O_RDWR | O_CREAT);
+    if (!e)
+        e = abreLeitura(arquivo);
+    return e == kPassaAdiante ? int(ErroAcessoCaminho) : e;
 }
 
 int sondaLeitura(const QString &pasta, bool completa)
 {
     if (completa)
-        return abreParaLerEGravar(pasta + NomeArquivoCadastro());
+        return abreCadastro(pasta + NomeArquivoCadastro());
     const QString teste = pasta + QStringLiteral("testevpx");
-    const bool havia = existe(teste);
-    if (havia)
-        if (const int e = abreParaLerEGravar(teste))
+    const Ocupante o = ocupante(teste);
+    if (o == Ocupante::ArquivoOuPasta)
+        if (const int e = abreParaLerEGravar(teste); e > 0)
             return e;
-    const QString alvo = havia ? nomeLivre(teste) : teste;
-    if (const int e = abreParaLerEGravar(alvo))
+    QString alvo;
+    if (const int e = criaLivre(teste, o == Ocupante::Nada, {OpArquivo::Gravar}, alvo))
+        return e;
+    if (const int e = abreLeitura(alvo); e > 0)
         return e;
     exclui(alvo);   // a probe file left behind does no harm
     return ErroNenhum;

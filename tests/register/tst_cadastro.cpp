@@ -1,4 +1,5 @@
 #include "register/cadastro.h"
+#include "shell/aleatorio.h"
 #include "shell/config.h"
 #include "shell/cp1252.h"
 #include "shell/ganchos.h"
@@ -16,7 +17,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,24 @@ int escritor(const QString &pasta, const QString &id, int n)
     return falhas;
 }
 
+// Child process: adds n new students with keys drawn as the profile window draws them,
+// all within the test clock's one second; the exit code counts the failed writes.
+int acrescentador(const QString &pasta, int id, int n)
+{
+    instalaServicosTeste();
+    G().PastaCadastro = pasta;
+    G().ArquivoCadastro = QStringLiteral("alunos.vpx");
+    // Programs started at different moments: each its own sequence.
+    ReiniciaAleatorio(0x5EED0000u + quint64(id));
+    int falhas = 0;
+    for (int k = 1; k <= n; ++k) {
+        const int i = novoAluno(aluno(GeraCodigo(), QString::number(id) + QStringLiteral("-novo-") + QString::number(k),
+                                      0, 95, 130));
+        falhas += !GravaNovoAluno(i);
+    }
+    return std::min(falhas, 99);
+}
+
 // Child process: rewrites one student forever, telling the parent after each write.
 int gravadorSemFim(const QString &pasta)
 {
@@ -102,6 +123,24 @@ int gravadorSemFim(const QString &pasta)
         GravaAluno(1);
         saida.write("w\n");
         saida.flush();
+    }
+}
+
+// Runs `processos` copies of this test program at once, each with the arguments modo,
+// pasta, its number and n; each must end normally with exit code 0 (every write reported
+// success).
+void rodaFilhos(const QString &modo, const QString &pasta, int processos, int n)
+{
+    std::vector<std::unique_ptr<QProcess>> filhos;
+    for (int p = 1; p <= processos; ++p) {
+        auto &f = filhos.emplace_back(std::make_unique<QProcess>());
+        f->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        f->start(QCoreApplication::applicationFilePath(), {modo, pasta, QString::number(p), QString::number(n)});
+    }
+    for (const auto &f : filhos) {
+        QVERIFY(f->waitForFinished(300000));
+        QCOMPARE(f->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(f->exitCode(), 0);
     }
 }
 
@@ -127,6 +166,8 @@ private slots:
     void lixoBinario();
     void arquivoDe50MbE32768Alunos();
     void gravaAluno();
+    void novoAlunoComChaveRepetida_data();
+    void novoAlunoComChaveRepetida();
     void cadastroDePastaCompartilhada();
     void gravacoesRecusadas_data();
     void gravacoesRecusadas();
@@ -138,6 +179,7 @@ private slots:
     void importaVersaoAnterior();
     void importacaoComErro();
     void variosProcessosGravandoJuntos();
+    void variosProcessosAcrescentandoAlunos();
     void processoMortoNoMeioDaGravacao();
 };
 
@@ -509,6 +551,44 @@ void TstCadastro::gravaAluno()
     QCOMPARE(LeLinhaAluno(QStringLiteral("1")), QStringLiteral("Ana(*)9(*)100(*)90(*)"));
 }
 
+// A new student's key that the register holds already (another computer drew it in the
+// same second, or a deleted student has it) is drawn again: the other line is kept.
+void TstCadastro::novoAlunoComChaveRepetida_data()
+{
+    QTest::addColumn<QByteArray>("arquivo");   // %1 = the first key the generator draws
+    QTest::addColumn<bool>("repete");
+    QTest::newRow("missing register: made with its section line") << QByteArray() << false;
+    QTest::newRow("register without the section line") << QByteArray("\r\n") << false;
+    QTest::newRow("key of a student") << QByteArray("[lista]\r\n%1=Ana(*)3(*)100(*)90(*)\r\n") << true;
+    QTest::newRow("key of a deleted student") << QByteArray("[lista]\r\n%1=Excluir\r\n") << true;
+    QTest::newRow("key with blanks around it") << QByteArray("[lista]\r\n %1 =Ana(*)3(*)100(*)90(*)\r\n") << true;
+}
+
+void TstCadastro::novoAlunoComChaveRepetida()
+{
+    QFETCH(QByteArray, arquivo);
+    QFETCH(bool, repete);
+    Cadastro c;
+    ReiniciaAleatorio(4242);
+    const QString primeira = GeraCodigo();
+    if (!arquivo.isNull())
+        c.grava(QString::fromLatin1(arquivo).arg(primeira).toLatin1());
+    const QByteArray antes = c.bytes();
+    G().Alunos.resize(1);
+    // The same state gives the same first key.
+    ReiniciaAleatorio(4242);
+    const int i = novoAluno(aluno(GeraCodigo(), QStringLiteral("Rui"), 0, 95, 130));
+    QCOMPARE(G().Alunos[i].Codigo, primeira);
+
+    QVERIFY(GravaNovoAluno(i));
+    const QString codigo = G().Alunos[i].Codigo;
+    QCOMPARE(codigo != primeira, repete);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+$")).match(codigo).hasMatch());
+    const QByteArray linha = codigo.toLatin1() + "=Rui(*)0(*)130(*)95(*)\r\n";
+    QCOMPARE(c.bytes(), antes.startsWith("[lista]") ? antes + linha : antes + "[lista]\r\n" + linha);
+    QVERIFY(!QFile::exists(c.arquivo() + QStringLiteral(".lck")));
+}
+
 void TstCadastro::cadastroDePastaCompartilhada()
 {
     // Made by one user in the machine-wide folder: the others can write it.
@@ -569,6 +649,8 @@ void TstCadastro::gravacoesRecusadas()
     if (discoFalha)
         c.env.s.injetaFalha(OpArquivo::Gravar, c.arquivo(), ErroPermissao);
     QVERIFY(!GravaAluno(indice));
+    QCOMPARE(c.bytes(), arq);
+    QVERIFY(!GravaNovoAluno(indice));
     QCOMPARE(c.bytes(), arq);
     if (excluiRecusado) {
         QVERIFY(!ExcluiAluno(indice));
@@ -697,20 +779,9 @@ void TstCadastro::variosProcessosGravandoJuntos()
     Cadastro c;
     c.grava("[lista]\r\n");
     const int processos = 4, porProcesso = 250;
-    QList<QProcess *> filhos;
-    for (int p = 1; p <= processos; ++p) {
-        auto *f = new QProcess(this);
-        f->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        f->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--escritor"), c.pasta, QString::number(p), QString::number(porProcesso)});
-        filhos << f;
-    }
-    for (QProcess *f : std::as_const(filhos)) {
-        QVERIFY(f->waitForFinished(300000));
-        QCOMPARE(f->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(f->exitCode(), 0);   // every write reported success
-    }
-    qDeleteAll(filhos);
+    rodaFilhos(QStringLiteral("--escritor"), c.pasta, processos, porProcesso);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(!c.carrega().falhou());
     QCOMPARE(G().numAlunos(), processos * porProcesso);
@@ -724,6 +795,27 @@ void TstCadastro::variosProcessosGravandoJuntos()
         vistos.insert(a.Codigo);
     }
     QCOMPARE(vistos.size(), processos * porProcesso);
+}
+
+// Three programs add a hundred students each at the same moment (keys of one second):
+// none is lost, and every write reports success.
+void TstCadastro::variosProcessosAcrescentandoAlunos()
+{
+    Cadastro c;
+    const int processos = 3, porProcesso = 100;
+    rodaFilhos(QStringLiteral("--novos"), c.pasta, processos, porProcesso);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(!c.carrega().falhou());
+    QSet<QString> nomesLidos, chaves;
+    for (int i = 1; i <= G().numAlunos(); ++i) {
+        nomesLidos.insert(G().Alunos[i].Nome);
+        chaves.insert(G().Alunos[i].Codigo);
+    }
+    QCOMPARE(G().numAlunos(), processos * porProcesso);
+    QCOMPARE(nomesLidos.size(), processos * porProcesso);
+    QCOMPARE(chaves.size(), processos * porProcesso);
 }
 
 void TstCadastro::processoMortoNoMeioDaGravacao()
@@ -783,6 +875,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("--escritor"))
         return escritor(args[2], args[3], args[4].toInt());
+    if (args.size() == 5 && args[1] == QLatin1String("--novos"))
+        return acrescentador(args[2], args[3].toInt(), args[4].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("--sem-fim"))
         return gravadorSemFim(args[2]);
     TstCadastro t;

@@ -2,7 +2,9 @@
 // mode and a write that fails.
 #include "fixturainicio.h"
 #include "register/frmnovoaluno.h"
+#include "shell/aleatorio.h"
 #include "shell/codifica.h"
+#include "shell/texto.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -114,8 +116,13 @@ void TstNovoAluno::arrastoComMouse()
 void TstNovoAluno::novoComValoresPadrao()
 {
     TelaInicio t;
-    FrmInicio &inicio = t.abre({linhaAluno(QStringLiteral("1"), QStringLiteral("Ana"))});
+    // The first key the window draws is Ana's, as when another computer added her in the
+    // same second: it is drawn again, and her line stays.
+    ReiniciaAleatorio(31);
+    const QString deAna = GeraCodigo();
+    FrmInicio &inicio = t.abre({linhaAluno(deAna, QStringLiteral("Ana"))});
     G().SomAtivo = true;
+    ReiniciaAleatorio(31);
     auto f = abreNovo(QStringLiteral("Novo"));
     QVERIFY(!f->Text1->isReadOnly());
     QCOMPARE(f->Text1->maxLength(), 40);
@@ -131,7 +138,9 @@ void TstNovoAluno::novoComValoresPadrao()
     QCOMPARE(a.PrecisaoMinima, qint16(95));
     QVERIFY(a.Codigo.size() > 0);
     QVERIFY(std::all_of(a.Codigo.cbegin(), a.Codigo.cend(), [](QChar c) { return c.isDigit(); }));
-    QVERIFY(t.texto().endsWith(a.Codigo + QStringLiteral("=Lia Souza(*)0(*)130(*)95(*)\r\n")));
+    QVERIFY(a.Codigo != deAna);
+    QCOMPARE(t.texto(), QStringLiteral("[lista]\r\n") + linhaAluno(deAna, QStringLiteral("Ana")) + QStringLiteral("\r\n") +
+                            a.Codigo + QStringLiteral("=Lia Souza(*)0(*)130(*)95(*)\r\n"));
     QCOMPARE(itensDe(inicio.List1).last(), QStringLiteral("Lia Souza"));
     QCOMPARE(itensDe(inicio.List2).last(), QStringLiteral("Lia Souza"));
     QVERIFY(t.env.s.sons.last().endsWith(QStringLiteral("click2.wav")));

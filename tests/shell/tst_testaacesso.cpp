@@ -8,6 +8,28 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// A probe that blocks (a FIFO opened for reading waits for a writer) ends the test
+// program instead of hanging the suite.
+struct Prazo {
+    explicit Prazo(unsigned segundos)
+    {
+        std::signal(SIGALRM, SIG_DFL);
+        ::alarm(segundos);
+    }
+    ~Prazo() { ::alarm(0); }
+};
+
+mode_t tipoDe(const QString &caminho)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+} // namespace
 
 class TstTestaAcesso : public QObject {
     Q_OBJECT
@@ -19,6 +41,8 @@ private slots:
     void classesDeFalha();
     void falhasReais();
     void arquivosDeSondaExistentesSobrevivem();
+    void intrusoNoLugarDaSonda_data();
+    void intrusoNoLugarDaSonda();
     void pastaVazia();
     void ajustaLocalCadastro_data();
     void ajustaLocalCadastro();
@@ -159,6 +183,92 @@ void TstTestaAcesso::arquivosDeSondaExistentesSobrevivem()
     env.s.injetaFalha(OpArquivo::Gravar, pasta + QStringLiteral("alunos.bak"), 75);
     QCOMPARE(TestaAcesso(pasta, QStringLiteral("Gravar"), false), -1);
     QCOMPARE(env.s.mensagens.size(), 1);
+}
+
+// Another user may plant a link or a FIFO under a probe's name in a shared register
+// folder. The probe never opens or creates through it, never blocks on it, and passes
+// it over like an existing probe file; the register itself is refused in that case.
+void TstTestaAcesso::intrusoNoLugarDaSonda_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("completa");
+    // What holds the probe's name: "ausente", a link to a missing name elsewhere;
+    // "existente", a link to a file elsewhere; "fifo"; "arquivo", a file of the user's.
+    QTest::addColumn<QString>("intruso");
+    QTest::addColumn<QString>("aoLado");   // the same for the free names beside it, "" = nothing
+    QTest::addColumn<int>("resultado");
+    const struct { const char *nome; const char *modo; bool completa; int resultado; } sondas[] = {
+        {"write probe", "Gravar", false, 0},
+        {"full write probe", "Gravar", true, 0},
+        {"read probe", "Ler", false, 0},
+        {"full read probe (the register)", "Ler", true, -1},
+    };
+    for (const auto &s : sondas)
+        for (const char *intruso : {"ausente", "existente", "fifo"})
+            QTest::addRow("%s, %s", s.nome, intruso) << s.modo << s.completa << intruso << "" << s.resultado;
+    QTest::newRow("write probe, links on the free names") << "Gravar" << false << "arquivo" << "ausente" << 0;
+    QTest::newRow("read probe, links on the free names") << "Ler" << false << "arquivo" << "ausente" << 0;
+}
+
+void TstTestaAcesso::intrusoNoLugarDaSonda()
+{
+    QFETCH(QString, modo);
+    QFETCH(bool, completa);
+    QFETCH(QString, intruso);
+    QFETCH(QString, aoLado);
+    QFETCH(int, resultado);
+    AmbienteTeste env;
+    const QString base = env.caminho(QStringLiteral("reg/"));
+    QDir().mkpath(base);
+    // Stands for a folder only root may write (a system folder).
+    const QString fora = env.caminho(QStringLiteral("fora/"));
+    env.grava(fora + QStringLiteral("existente"), "de outro usuario");
+    const QString nome = modo == QLatin1String("Gravar") ? QStringLiteral("alunos.bak")
+                         : completa                       ? QStringLiteral("alunos.vpx")
+                                                          : QStringLiteral("testevpx");
+    QMap<QString, QString> plantados{{nome, intruso}};
+    if (!aoLado.isEmpty())
+        for (int i = 1; i <= 3; ++i)
+            plantados.insert(nome + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) +
+                                 QLatin1Char('.') + QString::number(i),
+                             aoLado);
+    for (auto p = plantados.cbegin(); p != plantados.cend(); ++p) {
+        const QString c = base + p.key();
+        if (p.value() == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(c).constData(), 0666), 0);
+        else if (p.value() == QLatin1String("arquivo"))
+            env.grava(c, "meu arquivo");
+        else
+            QVERIFY(QFile::link(fora + p.value(), c));
+    }
+
+    QString pasta = base;
+    {
+        const Prazo prazo(10);
+        QCOMPARE(TestaAcesso(pasta, modo, completa), resultado);
+    }
+    if (resultado == 0) {
+        QVERIFY(env.s.mensagens.isEmpty());
+    } else {
+        // Not a register this program may open: 75, as for a folder of that name.
+        QCOMPARE(env.s.mensagens.size(), 1);
+        QVERIFY(env.s.mensagens[0].texto.startsWith(QStringLiteral("Não foi possivel gravar em ")));
+    }
+    // Nothing made or changed outside the folder; the planted names are as they were and
+    // no probe file is left beside them.
+    QCOMPARE(QDir(fora).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"existente"});
+    QCOMPARE(env.le(fora + QStringLiteral("existente")), QByteArray("de outro usuario"));
+    QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             plantados.keys());
+    for (auto p = plantados.cbegin(); p != plantados.cend(); ++p) {
+        const mode_t tipo = p.value() == QLatin1String("fifo")      ? S_IFIFO
+                            : p.value() == QLatin1String("arquivo") ? S_IFREG
+                                                                    : S_IFLNK;
+        QCOMPARE(tipoDe(base + p.key()), tipo);
+        if (tipo == S_IFREG)
+            QCOMPARE(env.le(base + p.key()), QByteArray("meu arquivo"));
+    }
 }
 
 void TstTestaAcesso::pastaVazia()
