@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -40,6 +41,8 @@ private slots:
     void simENaoPelaLetra();
     void toolkitEmPortugues();
     void janelaModalApagadaAoFechar();
+    void programaOculto_data();
+    void programaOculto();
     void relogioLocal();
     void cursorDescansa();
     void faixasComoOQuadroInteiro_data();
@@ -351,6 +354,45 @@ void TstPlataforma::janelaModalApagadaAoFechar()
     QCOMPARE(s.mostrarModal(externa), int(QDialog::Rejected));
     QVERIFY(internaApagada);
     QVERIFY(externa.isNull());
+}
+
+// The real platform starts a program hidden, with its arguments and its output going
+// nowhere, and says when it could not start one, so that the caller can tell the user.
+void TstPlataforma::programaOculto_data()
+{
+    QTest::addColumn<bool>("existe");
+    QTest::addColumn<bool>("executavel");
+    QTest::newRow("started") << true << true;
+    QTest::newRow("missing") << false << false;
+    QTest::newRow("not executable") << true << false;   // no execute bit stops root as well
+}
+
+void TstPlataforma::programaOculto()
+{
+    QFETCH(bool, existe);
+    QFETCH(bool, executavel);
+    QTemporaryDir pasta;
+    const QString programa = pasta.filePath(QStringLiteral("instalador")), saida = pasta.filePath(QStringLiteral("saida"));
+    if (existe) {
+        // It writes its arguments one a line, then where its output and errors go.
+        QFile f(programa);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsaidas=$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                "printf '%s\\n' \"$@\" \"$saidas\" > \"$0.tmp\" && mv \"$0.tmp\" \"$(dirname \"$0\")/saida\"\n");
+        f.close();
+        if (executavel)
+            QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+    }
+    ServicosQt s;
+    QCOMPARE(s.executarOculto(programa, {QStringLiteral("/silent"), QStringLiteral("dois nomes")}), executavel);
+    if (!executavel)
+        return;
+    QTRY_VERIFY(QFile::exists(saida));
+    QFile f(saida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("/silent"), QStringLiteral("dois nomes"), QStringLiteral("/dev/null"),
+                          QStringLiteral("/dev/null")}));
 }
 
 // The lessons' clock gives the seconds since the local midnight, with milliseconds, as the
