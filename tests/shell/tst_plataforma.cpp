@@ -1,6 +1,7 @@
 #include "shell/cp1252.h"
 #include "shell/frmmain.h"
 #include "shell/globais.h"
+#include "shell/partida.h"
 #include "shell/platform/fundox.h"
 #include "shell/platform/caixasdetexto.h"
 #include "shell/platform/servicosqt.h"
@@ -19,7 +20,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QProxyStyle>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -27,6 +30,7 @@
 class TstPlataforma : public QObject {
     Q_OBJECT
 private slots:
+    void partida();   // first: later tests install parts of the start-up themselves
     void codec();
     void teclas_data();
     void teclas();
@@ -39,7 +43,6 @@ private slots:
     void caixaDeEntrada();
     void simENaoPelaLetra_data();
     void simENaoPelaLetra();
-    void toolkitEmPortugues();
     void janelaModalApagadaAoFechar();
     void programaOculto_data();
     void programaOculto();
@@ -64,6 +67,50 @@ protected:
     }
 };
 } // namespace
+
+// What the program's start-up leaves for every window: the toolkit's own dialogs and menus
+// speak Portuguese (a text box's menu, the folder picker), text boxes take no input method,
+// the style is the DPI style (its effect: tests/register/tst_dpi.cpp), one painting thread,
+// no end when the last window closes, and the environment as it came for the programs
+// started later.
+void TstPlataforma::partida()
+{
+    const bool tinhaMetodo = qEnvironmentVariableIsSet("QT_IM_MODULE");
+    const QByteArray metodo = qgetenv("QT_IM_MODULE");
+    preparaAmbiente();
+    preparaAplicacao();
+    QCOMPARE(qEnvironmentVariableIsSet("QT_IM_MODULE"), tinhaMetodo);
+    QCOMPARE(qgetenv("QT_IM_MODULE"), metodo);
+
+    QLineEdit caixa(QStringLiteral("texto"));
+    std::unique_ptr<QMenu> menu(caixa.createStandardContextMenu());
+    QStringList itens;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            itens << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(itens.contains(QStringLiteral("Desfazer")) && itens.contains(QStringLiteral("Copiar")) &&
+                 itens.contains(QStringLiteral("Colar")),
+             qPrintable(itens.join(QLatin1String(", "))));
+
+    QFileDialog seletor(nullptr, QString(), QDir::tempPath());
+    seletor.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    seletor.setFileMode(QFileDialog::Directory);
+    QStringList textos;
+    for (const QLabel *l : seletor.findChildren<QLabel *>())
+        textos << l->text();
+    for (const QAbstractButton *b : seletor.findChildren<QPushButton *>())
+        textos << b->text();
+    QVERIFY2(!textos.contains(QStringLiteral("Look in:")) && !textos.contains(QStringLiteral("Cancel")) &&
+                 textos.contains(QStringLiteral("Cancelar")),
+             qPrintable(textos.join(QLatin1String(", "))));
+
+    QInputMethodQueryEvent consulta(Qt::ImEnabled);
+    QApplication::sendEvent(&caixa, &consulta);
+    QCOMPARE(consulta.value(Qt::ImEnabled).toBool(), false);
+    QVERIFY(qobject_cast<QProxyStyle *>(QApplication::style()));
+    QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 1);
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+}
 
 void TstPlataforma::codec()
 {
@@ -308,34 +355,6 @@ void TstPlataforma::simENaoPelaLetra()
     QCOMPARE(s.MsgBox(QStringLiteral("Continuar?"), vbYesNo, QString()), resposta);
     QVERIFY(!ficouAberta);
     QCOMPARE(textos, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
-}
-
-// The toolkit's own dialogs and menus speak Portuguese: a text box's menu, the folder
-// picker.
-void TstPlataforma::toolkitEmPortugues()
-{
-    QVERIFY(TraduzToolkit());
-    QLineEdit caixa(QStringLiteral("texto"));
-    std::unique_ptr<QMenu> menu(caixa.createStandardContextMenu());
-    QStringList itens;
-    for (const QAction *a : menu->actions())
-        if (!a->isSeparator())
-            itens << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-    QVERIFY2(itens.contains(QStringLiteral("Desfazer")) && itens.contains(QStringLiteral("Copiar")) &&
-                 itens.contains(QStringLiteral("Colar")),
-             qPrintable(itens.join(QLatin1String(", "))));
-
-    QFileDialog seletor(nullptr, QString(), QDir::tempPath());
-    seletor.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    seletor.setFileMode(QFileDialog::Directory);
-    QStringList textos;
-    for (const QLabel *l : seletor.findChildren<QLabel *>())
-        textos << l->text();
-    for (const QAbstractButton *b : seletor.findChildren<QPushButton *>())
-        textos << b->text();
-    QVERIFY2(!textos.contains(QStringLiteral("Look in:")) && !textos.contains(QStringLiteral("Cancel")) &&
-                 textos.contains(QStringLiteral("Cancelar")),
-             qPrintable(textos.join(QLatin1String(", "))));
 }
 
 // A modal window is gone as soon as it closes, also when it closes inside another modal
