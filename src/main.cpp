@@ -5,51 +5,21 @@
 #include "register/frmopc.h"
 #include "register/frmsenhauser.h"
 #include "shell/frmmain.h"
-#include "shell/globais.h"
 #include "shell/janelas.h"
-#include "shell/platform/caixasdetexto.h"
+#include "shell/partida.h"
 #include "shell/platform/servicos.h"
-#include "shell/platform/servicosqt.h"
-#include "shell/ppp.h"
 #include "update/frmsobre.h"
 #include "update/frmup.h"
 #include "update/verificaupdate.h"
 
 #include <QApplication>
-#include <QThreadPool>
 #include <cstdio>
-#include <malloc.h>
 
 int main(int argc, char *argv[])
 {
-    // A fixed threshold: pictures of a window's size get pages of their own, given back
-    // when the picture goes, instead of staying in the heap (glibc raises the threshold
-    // after the first large block is freed).
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    desligaEscalaDoToolkit();
-    // Every text box refuses the input method and composes dead keys itself, and the
-    // lesson window takes raw keys: the system's input context would be loaded and never
-    // used. Unless the user chose one, none is loaded, and the programs we start still
-    // get the environment as it came.
-    const bool metodoDoUsuario = qEnvironmentVariableIsSet("QT_IM_MODULE");
-    if (!metodoDoUsuario)
-        qputenv("QT_IM_MODULE", "none");
+    preparaAmbiente();
     QApplication app(argc, argv);
-    if (!metodoDoUsuario)
-        qunsetenv("QT_IM_MODULE");
-    // The painter splits a large gradient or translucent fill among the threads of the
-    // global pool (eight here, each with its own stack and malloc arena); one helper
-    // thread paints the program's few full-window pictures just as well.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    app.setQuitOnLastWindowClosed(false);
-    TraduzToolkit();
-    CompoeAcentosNasCaixas();
-    DescansaCursorDasCaixas();
-    instalaEstiloDpi();
-
-    QStringList args = app.arguments();
-    args.removeFirst();
-    G().LinhaComando = args.join(QLatin1Char(' '));
+    preparaAplicacao();
 
     instalaGanchosCadastro();
     registraJanela(QStringLiteral("FrmInicio"), [] { return new FrmInicio; });

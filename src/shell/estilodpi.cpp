@@ -61,14 +61,10 @@ auto em96(const QStyleOption *o, const QWidget *w, F &&f)
 
 class EstiloDpi : public QProxyStyle {
 public:
+    // A metric asked without an option keeps the screen's DPI: in these windows only the icon
+    // sizes of controls without icons and the bounds a list uses only when it wraps come so.
     int pixelMetric(PixelMetric m, const QStyleOption *o, const QWidget *w) const override
     {
-        // Without an option the base style takes the screen's DPI: give it one of the control.
-        QStyleOption op;
-        if (!o && em96(w)) {
-            op.initFrom(w);
-            o = &op;
-        }
         return em96(o, w, [&] { return QProxyStyle::pixelMetric(m, o, w); });
     }
     QSize sizeFromContents(ContentsType t, const QStyleOption *o, const QSize &s, const QWidget *w) const override

@@ -24,6 +24,7 @@
 #include "register/frmsenhauser.h"
 #include "shell/cp1252.h"
 #include "shell/ganchos.h"
+#include "shell/partida.h"
 #include "shell/ppp.h"
 
 #include <QApplication>
@@ -412,8 +413,11 @@ void TstDpi::caixaSegueATela()
 int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--medidas") == 0) {
+        // Started as the program starts, so that the windows are measured with what its
+        // start-up installs (the DPI style among them).
+        preparaAmbiente();
         QApplication app(argc, argv);
-        instalaEstiloDpi();
+        preparaAplicacao();
         return mede(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     }
     QApplication app(argc, argv);

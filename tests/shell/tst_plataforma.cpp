@@ -1,6 +1,7 @@
 #include "shell/cp1252.h"
 #include "shell/frmmain.h"
 #include "shell/globais.h"
+#include "shell/partida.h"
 #include "shell/platform/fundox.h"
 #include "shell/platform/caixasdetexto.h"
 #include "shell/platform/servicosqt.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QProxyStyle>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,6 +30,7 @@
 class TstPlataforma : public QObject {
     Q_OBJECT
 private slots:
+    void partida();   // first: later tests install parts of the start-up themselves
     void codec();
     void teclas_data();
     void teclas();
@@ -38,8 +43,9 @@ private slots:
     void caixaDeEntrada();
     void simENaoPelaLetra_data();
     void simENaoPelaLetra();
-    void toolkitEmPortugues();
     void janelaModalApagadaAoFechar();
+    void programaOculto_data();
+    void programaOculto();
     void relogioLocal();
     void cursorDescansa();
     void faixasComoOQuadroInteiro_data();
@@ -61,6 +67,50 @@ protected:
     }
 };
 } // namespace
+
+// What the program's start-up leaves for every window: the toolkit's own dialogs and menus
+// speak Portuguese (a text box's menu, the folder picker), text boxes take no input method,
+// the style is the DPI style (its effect: tests/register/tst_dpi.cpp), one painting thread,
+// no end when the last window closes, and the environment as it came for the programs
+// started later.
+void TstPlataforma::partida()
+{
+    const bool tinhaMetodo = qEnvironmentVariableIsSet("QT_IM_MODULE");
+    const QByteArray metodo = qgetenv("QT_IM_MODULE");
+    preparaAmbiente();
+    preparaAplicacao();
+    QCOMPARE(qEnvironmentVariableIsSet("QT_IM_MODULE"), tinhaMetodo);
+    QCOMPARE(qgetenv("QT_IM_MODULE"), metodo);
+
+    QLineEdit caixa(QStringLiteral("texto"));
+    std::unique_ptr<QMenu> menu(caixa.createStandardContextMenu());
+    QStringList itens;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            itens << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(itens.contains(QStringLiteral("Desfazer")) && itens.contains(QStringLiteral("Copiar")) &&
+                 itens.contains(QStringLiteral("Colar")),
+             qPrintable(itens.join(QLatin1String(", "))));
+
+    QFileDialog seletor(nullptr, QString(), QDir::tempPath());
+    seletor.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    seletor.setFileMode(QFileDialog::Directory);
+    QStringList textos;
+    for (const QLabel *l : seletor.findChildren<QLabel *>())
+        textos << l->text();
+    for (const QAbstractButton *b : seletor.findChildren<QPushButton *>())
+        textos << b->text();
+    QVERIFY2(!textos.contains(QStringLiteral("Look in:")) && !textos.contains(QStringLiteral("Cancel")) &&
+                 textos.contains(QStringLiteral("Cancelar")),
+             qPrintable(textos.join(QLatin1String(", "))));
+
+    QInputMethodQueryEvent consulta(Qt::ImEnabled);
+    QApplication::sendEvent(&caixa, &consulta);
+    QCOMPARE(consulta.value(Qt::ImEnabled).toBool(), false);
+    QVERIFY(qobject_cast<QProxyStyle *>(QApplication::style()));
+    QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 1);
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+}
 
 void TstPlataforma::codec()
 {
@@ -307,34 +357,6 @@ void TstPlataforma::simENaoPelaLetra()
     QCOMPARE(textos, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
 }
 
-// The toolkit's own dialogs and menus speak Portuguese: a text box's menu, the folder
-// picker.
-void TstPlataforma::toolkitEmPortugues()
-{
-    QVERIFY(TraduzToolkit());
-    QLineEdit caixa(QStringLiteral("texto"));
-    std::unique_ptr<QMenu> menu(caixa.createStandardContextMenu());
-    QStringList itens;
-    for (const QAction *a : menu->actions())
-        if (!a->isSeparator())
-            itens << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-    QVERIFY2(itens.contains(QStringLiteral("Desfazer")) && itens.contains(QStringLiteral("Copiar")) &&
-                 itens.contains(QStringLiteral("Colar")),
-             qPrintable(itens.join(QLatin1String(", "))));
-
-    QFileDialog seletor(nullptr, QString(), QDir::tempPath());
-    seletor.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    seletor.setFileMode(QFileDialog::Directory);
-    QStringList textos;
-    for (const QLabel *l : seletor.findChildren<QLabel *>())
-        textos << l->text();
-    for (const QAbstractButton *b : seletor.findChildren<QPushButton *>())
-        textos << b->text();
-    QVERIFY2(!textos.contains(QStringLiteral("Look in:")) && !textos.contains(QStringLiteral("Cancel")) &&
-                 textos.contains(QStringLiteral("Cancelar")),
-             qPrintable(textos.join(QLatin1String(", "))));
-}
-
 // A modal window is gone as soon as it closes, also when it closes inside another modal
 // window's loop: its pictures and backing store are not kept until that one closes.
 void TstPlataforma::janelaModalApagadaAoFechar()
@@ -351,6 +373,45 @@ void TstPlataforma::janelaModalApagadaAoFechar()
     QCOMPARE(s.mostrarModal(externa), int(QDialog::Rejected));
     QVERIFY(internaApagada);
     QVERIFY(externa.isNull());
+}
+
+// The real platform starts a program hidden, with its arguments and its output going
+// nowhere, and says when it could not start one, so that the caller can tell the user.
+void TstPlataforma::programaOculto_data()
+{
+    QTest::addColumn<bool>("existe");
+    QTest::addColumn<bool>("executavel");
+    QTest::newRow("started") << true << true;
+    QTest::newRow("missing") << false << false;
+    QTest::newRow("not executable") << true << false;   // no execute bit stops root as well
+}
+
+void TstPlataforma::programaOculto()
+{
+    QFETCH(bool, existe);
+    QFETCH(bool, executavel);
+    QTemporaryDir pasta;
+    const QString programa = pasta.filePath(QStringLiteral("instalador")), saida = pasta.filePath(QStringLiteral("saida"));
+    if (existe) {
+        // It writes its arguments one a line, then where its output and errors go.
+        QFile f(programa);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsaidas=$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                "printf '%s\\n' \"$@\" \"$saidas\" > \"$0.tmp\" && mv \"$0.tmp\" \"$(dirname \"$0\")/saida\"\n");
+        f.close();
+        if (executavel)
+            QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+    }
+    ServicosQt s;
+    QCOMPARE(s.executarOculto(programa, {QStringLiteral("/silent"), QStringLiteral("dois nomes")}), executavel);
+    if (!executavel)
+        return;
+    QTRY_VERIFY(QFile::exists(saida));
+    QFile f(saida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("/silent"), QStringLiteral("dois nomes"), QStringLiteral("/dev/null"),
+                          QStringLiteral("/dev/null")}));
 }
 
 // The lessons' clock gives the seconds since the local midnight, with milliseconds, as the
