@@ -18,6 +18,8 @@ struct DL::Leitura {
     std::unique_ptr<QSaveFile> arquivo;
     bool exigeCompleto = true;
     bool falhou = false;
+    bool terminou = false; // its end was reported; later reports are ignored
+    qint64 recebidos = 0;
 };
 
 DL::DL(QWidget *pai) : QWidget(pai)
@@ -66,8 +68,13 @@ void DL::inicia(const QString &url, const QString &id, bool exigeCompleto)
 
 void DL::aoProgresso(const QString &id, qint64 lidos, qint64 total)
 {
-    if (Abortado)
+    if (!leituraAtiva(id))
         return;
+    // A size no installer reaches fails before its data are taken.
+    if (total > TamanhoMaximo) {
+        aoFim(id, false, lidos);
+        return;
+    }
     emit Progress(lidos, total, id);
     Percentual = PercentualDe(lidos, total, Percentual);
     UltimaAtividade = svc().monotonicoMs();
@@ -75,17 +82,25 @@ void DL::aoProgresso(const QString &id, qint64 lidos, qint64 total)
 
 DL::Leitura *DL::leituraAtiva(const QString &id)
 {
-    // After a time-out the control ignores every report; a cancelled read has none.
+    // After a time-out the control ignores every report; a cancelled read has none, and
+    // an ended one has given its last.
     if (Abortado)
         return nullptr;
     const auto it = m_leituras.find(id);
-    return it == m_leituras.end() ? nullptr : it->second.get();
+    return it == m_leituras.end() || it->second->terminou ? nullptr : it->second.get();
 }
 
 void DL::aoDados(const QString &id, const QByteArray &dados)
 {
     Leitura *l = leituraAtiva(id);
-    if (l && !l->falhou && l->arquivo->write(dados) != dados.size())
+    if (!l)
+        return;
+    l->recebidos += dados.size();
+    if (l->recebidos > TamanhoMaximo) {
+        aoFim(id, false, l->recebidos);
+        return;
+    }
+    if (!l->falhou && l->arquivo->write(dados) != dados.size())
         l->falhou = true;
 }
 
@@ -95,6 +110,7 @@ void DL::aoFim(const QString &id, bool ok, qint64 lidos)
     if (!leitura)
         return;
     Leitura &l = *leitura;
+    l.terminou = true;
     bool gravado = ok && !l.falhou && (!l.exigeCompleto || Percentual >= 100);
     if (gravado)
         gravado = l.arquivo->commit();

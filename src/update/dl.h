@@ -10,6 +10,10 @@
 class QSaveFile;
 class Transferencia;
 
+// The largest transfer the control takes: no installer comes near it, and a server that
+// sends without end fills no disk.
+inline constexpr qint64 TAMANHO_MAXIMO_DOWNLOAD = qint64(1) << 30; // 1 GiB
+
 class DL : public QWidget {
     Q_OBJECT
 public:
@@ -18,8 +22,8 @@ public:
 
     enum Resultado : qint16 { Rodando = 0, Concluido = 1, Cancelado = 2, Falhou = 3 };
 
-    // 1 done, 2 cancelled, 3 failed, incomplete or timed out. The destination is
-    // replaced only by a complete file.
+    // 1 done, 2 cancelled, 3 failed, incomplete, timed out or larger than TamanhoMaximo.
+    // The destination is replaced only by a complete file.
     qint16 Download(const QString &sWWWFile, const QString &sDestination, QObject *objprogress, const QString &sID,
                     qint32 TimeOut);
     // The text of the URL, each line followed by CR LF; "" on a time-out.
@@ -36,6 +40,8 @@ public:
     qint64 UltimaAtividade = 0; // monotonic milliseconds
     qint32 TempoLimite = 0;
     bool Abortado = false;
+    // A transfer that announces more, or passes it, fails at once (tests lower it).
+    qint64 TamanhoMaximo = TAMANHO_MAXIMO_DOWNLOAD;
 
 signals:
     void Progress(qint64 DownLoadedBytes, qint64 TotalBytes, const QString &sID);

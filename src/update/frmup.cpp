@@ -20,7 +20,23 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+// The folder of the copy a download window checks and starts, and its name once an
+// installer was started from it; a random suffix of six letters or digits follows.
+const QString PREFIXO_COPIA = QStringLiteral("atualizacao-");
+const QString PREFIXO_INSTALADOR = QStringLiteral("instalador-");
+// Locked while a download window works with the copy.
+constexpr char ARQUIVO_USO[] = ".uso";
+// An installer runs from its folder; a day after it was started it has long ended.
+constexpr qint64 VIDA_PASTA_INSTALADOR = 24 * 60 * 60;
+
 // The user's cache folder, else the temporary folder; with a trailing separator.
 QString pastaDaCopia()
 {
@@ -29,6 +45,134 @@ QString pastaDaCopia()
         return PastaTemp();
     return comBarra(cache);
 }
+
+// Holds the lock of a copy's folder while this window works with it, so that the
+// start of another instance of the program leaves the folder alone.
+class UsoDaPasta {
+public:
+    explicit UsoDaPasta(const QString &pasta)
+        : m_fd(pasta.isEmpty() ? -1
+                               : ::open(QFile::encodeName(pasta + QLatin1Char('/') + QLatin1String(ARQUIVO_USO)).constData(),
+                                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~UsoDaPasta()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UsoDaPasta(const UsoDaPasta &) = delete;
+    UsoDaPasta &operator=(const UsoDaPasta &) = delete;
+
+private:
+    int m_fd;
+};
+
+bool nomeDeCopia(const QString &nome, const QString &prefixo)
+{
+    if (nome.size() != prefixo.size() + 6 || !nome.startsWith(prefixo))
+        return false;
+    for (qsizetype i = prefixo.size(); i < nome.size(); ++i)
+        if (nome.at(i) > QLatin1Char('z') || !nome.at(i).isLetterOrNumber())
+            return false;
+    return true;
+}
+
+QList<QByteArray> nomesNaPasta(int fd)
+{
+    QList<QByteArray> nomes;
+    const int copia = ::dup(fd);
+    DIR *d = copia < 0 ? nullptr : ::fdopendir(copia);
+    if (!d) {
+        if (copia >= 0)
+            ::close(copia);
+        return nomes;
+    }
+    while (const dirent *e = ::readdir(d))
+        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+            nomes.append(QByteArray(e->d_name));
+    ::closedir(d);
+    return nomes;
+}
+
+// Removes everything in the open folder fd, through descriptors only: a link is removed
+// itself and never followed, whatever replaces a name meanwhile.
+bool esvazia(int fd, int profundidade = 0)
+{
+    bool ok = true;
+    for (const QByteArray &nome : nomesNaPasta(fd)) {
+        struct stat st;
+        if (::fstatat(fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+        } else if (S_ISDIR(st.st_mode)) {
+            const int sub = profundidade < 8 ? ::openat(fd, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+            const bool vazia = sub >= 0 && esvazia(sub, profundidade + 1);
+            if (sub >= 0)
+                ::close(sub);
+            ok = vazia && ::unlinkat(fd, nome.constData(), AT_REMOVEDIR) == 0 && ok;
+        } else if (::unlinkat(fd, nome.constData(), 0) != 0) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// True while a download window holds the folder's lock.
+bool emUso(int fd)
+{
+    const int uso = ::openat(fd, ARQUIVO_USO, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (uso < 0)
+        return errno != ENOENT;
+    const bool livre = ::flock(uso, LOCK_EX | LOCK_NB) == 0;
+    ::close(uso);
+    return !livre;
+}
+
+void limpaPasta(const QString &pasta, qint64 agora)
+{
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    for (const QByteArray &bytes : nomesNaPasta(fd)) {
+        const QString nome = QFile::decodeName(bytes);
+        const bool iniciado = nomeDeCopia(nome, PREFIXO_INSTALADOR);
+        if (!iniciado && !nomeDeCopia(nome, PREFIXO_COPIA))
+            continue;
+        // Only this user's own folders, never a link in a folder's place.
+        struct stat st;
+        if (::fstatat(fd, bytes.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (iniciado && qAbs(agora - qint64(st.st_mtime)) <= VIDA_PASTA_INSTALADOR)
+            continue;
+        if (svc().falhaArquivo(OpArquivo::Excluir, pasta + nome) != ErroNenhum)
+            continue;
+        const int sub = ::openat(fd, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        const bool remove = !emUso(sub) && esvazia(sub);
+        ::close(sub);
+        if (remove)
+            ::unlinkat(fd, bytes.constData(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+}
+}
+
+void LimpaCopiasDoInstalador()
+{
+    // Where pastaDaCopia may have put them.
+    QStringList pastas;
+    const QString cache = svc().pastaCacheSistema();
+    if (!cache.isEmpty())
+        pastas.append(comBarra(cache));
+    if (!pastas.contains(PastaTemp()))
+        pastas.append(PastaTemp());
+    const qint64 agora = svc().agora().toSecsSinceEpoch();
+    for (const QString &p : pastas)
+        limpaPasta(p, agora);
 }
 
 FrmUp::FrmUp(QWidget *pai) : QDialog(pai)
@@ -115,8 +259,10 @@ void FrmUp::Form_Activate()
     // What is verified and started is a copy in a fresh folder only this user can
     // reach: the file in Documents could be replaced between the check and the start.
     const QString naoIniciou = QStringLiteral("Não foi possível iniciar a instalação da atualização.");
-    QTemporaryDir privada(pastaDaCopia() + QStringLiteral("atualizacao-XXXXXX"));
-    const QString copia = privada.filePath(QFileInfo(arquivo).fileName());
+    QTemporaryDir privada(pastaDaCopia() + PREFIXO_COPIA + QStringLiteral("XXXXXX"));
+    const UsoDaPasta uso(privada.path());
+    const QString nome = QFileInfo(arquivo).fileName();
+    const QString copia = privada.filePath(nome);
     if (!privada.isValid() || !QFile::copy(arquivo, copia) ||
         !QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         svc().MsgBox(naoIniciou, vbOKOnly, tituloAplicacao());
@@ -131,14 +277,21 @@ void FrmUp::Form_Activate()
     }
     svc().MsgBox(QStringLiteral("O ") + tituloAplicacao() + QStringLiteral(" será fechado para que a atualização seja feita"),
                  vbOKOnly, tituloAplicacao());
-    // An installer that cannot be started leaves the program running; the download
-    // stays in Documents.
-    if (!svc().executarOculto(copia, {QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")})) {
+    // The installer runs from the copy, so its folder stays; under its new name the
+    // start-up clean-up leaves it for a day. An installer that cannot be started leaves
+    // the program running; the download stays in Documents.
+    privada.setAutoRemove(false);
+    const QFileInfo pastaCopia(privada.path());
+    const QString pastaInstalador =
+        pastaCopia.path() + QLatin1Char('/') + PREFIXO_INSTALADOR + pastaCopia.fileName().mid(PREFIXO_COPIA.size());
+    const bool renomeada = QDir().rename(privada.path(), pastaInstalador);
+    if (!renomeada || !svc().executarOculto(pastaInstalador + QLatin1Char('/') + nome,
+                                            {QStringLiteral("/silent"), QStringLiteral("/suppressmsgboxes")})) {
+        QDir(renomeada ? pastaInstalador : privada.path()).removeRecursively();
         svc().MsgBox(naoIniciou, vbOKOnly, tituloAplicacao());
         fecha();
         return;
     }
-    privada.setAutoRemove(false); // the installer runs from it
     svc().encerrarPrograma(1);
     fecha(); // only reached where ending the program is recorded instead (tests)
 }

@@ -33,3 +33,9 @@ private:
     bool m_trabalhando = false;
     void fecha();
 };
+
+// Removes the private copies of the installer that earlier downloads left in the cache
+// and temporary folders (a program ended during the download window keeps its copy):
+// those of this user that no running download window holds, and those an installer was
+// started from once they are a day old. Never follows a link. Run at every start.
+void LimpaCopiasDoInstalador();

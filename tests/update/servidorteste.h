@@ -135,13 +135,37 @@ inline QByteArray peMinimo()
 }
 
 struct RespostaTeste {
-    // Goteja: the body one byte every `intervalo` ms, then the end.
-    enum Modo { Completa, SemTamanho, Metade, Muda, Goteja };
+    // Goteja: the body one byte every `intervalo` ms, then the end. Pedacos: the body in
+    // chunks of `intervalo` bytes (chunked transfer coding). CabecalhoSemFim: a header
+    // line that never ends; CorpoSemFim: a body without size that never ends (both as
+    // fast as the client reads, until ORCAMENTO_SEM_FIM, then silence).
+    enum Modo { Completa, SemTamanho, Metade, Muda, Goteja, Pedacos, CabecalhoSemFim, CorpoSemFim };
     int status = 200;
     QByteArray corpo;
     Modo modo = Completa;
     int intervalo = 0;
+    QByteArray local; // a Location header
 };
+
+// What the endless answers send at most, so that a client without limits ends too.
+inline constexpr qint64 ORCAMENTO_SEM_FIM = qint64(256) << 20;
+
+// Peak resident memory of this process in KiB, and setting it back to the present.
+inline qint64 picoMemoriaKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+inline bool zeraPicoMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
 
 // HTTPS server on 127.0.0.1, port chosen by the system. `responde` gets the number of
 // the request (from 1) and its target ("/update.php?...").
@@ -198,9 +222,30 @@ private:
         if (r.modo == RespostaTeste::Muda)
             return;
         QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Erro") + "\r\n";
-        if (r.modo != RespostaTeste::SemTamanho)
+        if (r.modo == RespostaTeste::CabecalhoSemFim) {
+            semFim(s, saida + "X-Longo: ", 'a');
+            return;
+        }
+        if (r.modo == RespostaTeste::Pedacos)
+            saida += "Transfer-Encoding: chunked\r\n";
+        else if (r.modo != RespostaTeste::SemTamanho && r.modo != RespostaTeste::CorpoSemFim)
             saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
+        if (!r.local.isEmpty())
+            saida += "Location: " + r.local + "\r\n";
         saida += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
+        if (r.modo == RespostaTeste::CorpoSemFim) {
+            semFim(s, saida, 'x');
+            return;
+        }
+        if (r.modo == RespostaTeste::Pedacos) {
+            // Chunk sizes in hex with an extension, then a trailer.
+            for (qsizetype i = 0; i < r.corpo.size(); i += r.intervalo)
+                saida += QByteArray::number(qMin<qsizetype>(r.intervalo, r.corpo.size() - i), 16) + ";x=1\r\n" +
+                         r.corpo.mid(i, r.intervalo) + "\r\n";
+            s->write(saida + "0\r\nX-Fim: 1\r\n\r\n");
+            s->disconnectFromHost();
+            return;
+        }
         if (r.modo == RespostaTeste::Goteja) {
             s->write(saida);
             auto *gota = new QTimer(s);
@@ -224,6 +269,23 @@ private:
         }
         s->write(saida + r.corpo);
         s->disconnectFromHost();
+    }
+
+    // Sends `inicio`, then `c` without end: a block at a time as the client takes them.
+    void semFim(QSslSocket *s, const QByteArray &inicio, char c)
+    {
+        const QByteArray bloco(64 * 1024, c);
+        auto enviados = std::make_shared<qint64>(0);
+        const auto alimenta = [s, bloco, enviados] {
+            while (s->state() == QAbstractSocket::ConnectedState && *enviados < ORCAMENTO_SEM_FIM &&
+                   s->bytesToWrite() + s->encryptedBytesToWrite() < bloco.size()) {
+                s->write(bloco);
+                *enviados += bloco.size();
+            }
+        };
+        connect(s, &QSslSocket::encryptedBytesWritten, s, alimenta);
+        s->write(inicio);
+        alimenta();
     }
 
     QSslServer m_srv;

@@ -10,12 +10,12 @@
 namespace {
 QByteArray cem() { return QByteArray(100, 'n'); }
 
-// Makes the platform's monotonic clock run a second every 20 ms while a download waits.
+// Makes the platform's monotonic clock run `passo` ms every 20 ms while a download waits.
 struct RelogioRapido {
     QTimer t;
-    explicit RelogioRapido(ServicosTeste &s)
+    explicit RelogioRapido(ServicosTeste &s, int passo = 1000)
     {
-        QObject::connect(&t, &QTimer::timeout, [&s] { s.avancaMs(1000); });
+        QObject::connect(&t, &QTimer::timeout, [&s, passo] { s.avancaMs(passo); });
         t.start(20);
     }
 };
@@ -36,6 +36,7 @@ private slots:
     void segundoDownload();
     void destinoSemPermissao();
     void getConteudo();
+    void redirecionamento();
 };
 
 void TstDL::percentual_data()
@@ -64,20 +65,33 @@ void TstDL::percentual()
 void TstDL::download_data()
 {
     QTest::addColumn<RespostaTeste>("resposta");
+    QTest::addColumn<qint64>("maximo"); // TamanhoMaximo
     QTest::addColumn<int>("resultado");
     QTest::addColumn<int>("percentual");
     QTest::addColumn<QByteArray>("destino"); // the file afterwards; it held "antigo" before
-    QTest::newRow("complete: replaces the old file") << RespostaTeste{200, cem(), RespostaTeste::Completa} << 1 << 100
-                                                     << cem();
+    const qint64 todo = TAMANHO_MAXIMO_DOWNLOAD, mega = 1 << 20;
+    QTest::newRow("complete: replaces the old file") << RespostaTeste{200, cem(), RespostaTeste::Completa} << todo << 1
+                                                     << 100 << cem();
     QTest::newRow("no size announced: incomplete, old file kept")
-        << RespostaTeste{200, cem(), RespostaTeste::SemTamanho} << 3 << 0 << QByteArray("antigo");
-    QTest::newRow("404: failed, old file kept") << RespostaTeste{404, "nada", RespostaTeste::Completa} << 3 << 100
+        << RespostaTeste{200, cem(), RespostaTeste::SemTamanho} << todo << 3 << 0 << QByteArray("antigo");
+    QTest::newRow("404: failed, old file kept") << RespostaTeste{404, "nada", RespostaTeste::Completa} << todo << 3 << 100
                                                 << QByteArray("antigo");
+    // A server that sends without end, or more than any installer, ends the download at
+    // once as failed, with memory as it was: not by the inactivity rule.
+    QTest::newRow("a header line without end") << RespostaTeste{200, {}, RespostaTeste::CabecalhoSemFim} << todo << 3 << 0
+                                               << QByteArray("antigo");
+    QTest::newRow("a body without size and without end") << RespostaTeste{200, {}, RespostaTeste::CorpoSemFim} << mega
+                                                         << 3 << 0 << QByteArray("antigo");
+    QTest::newRow("a size announced over the maximum") << RespostaTeste{200, QByteArray(2 * mega, 'g')} << mega << 3 << 0
+                                                       << QByteArray("antigo");
+    QTest::newRow("a body of the maximum") << RespostaTeste{200, QByteArray(mega, 'g')} << mega << 1 << 100
+                                           << QByteArray(mega, 'g');
 }
 
 void TstDL::download()
 {
     QFETCH(RespostaTeste, resposta);
+    QFETCH(qint64, maximo);
     QFETCH(int, resultado);
     QFETCH(int, percentual);
     QFETCH(QByteArray, destino);
@@ -87,13 +101,27 @@ void TstDL::download()
     const QString arquivo = env.documentos() + QStringLiteral("setup.exe");
     env.grava(arquivo, "antigo");
     DL dl;
+    dl.TamanhoMaximo = maximo;
     ProgressBarXP barra;
     QSignalSpy concluido(&dl, &DL::Completed);
-    QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/setup.exe")), arquivo, &barra, QStringLiteral("Id"), 30)), resultado);
+    qint64 maisLido = 0;
+    connect(&dl, &DL::Progress, &dl, [&](qint64 lidos) { maisLido = qMax(maisLido, lidos); });
+    QVERIFY(zeraPicoMemoria());
+    const qint64 antes = picoMemoriaKb();
+    {
+        RelogioRapido relogio(env.s, 100); // the inactivity rule, were it reached, in 6 s
+        QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/setup.exe")), arquivo, &barra, QStringLiteral("Id"), 30)),
+                 resultado);
+    }
+    const qint64 memoria = picoMemoriaKb() - antes;
+    QVERIFY(!dl.Abortado);
     QCOMPARE(dl.Percentual, percentual);
     QCOMPARE(env.le(arquivo), destino);
     QCOMPARE(concluido.size(), 1);
     QVERIFY(srv.cabecalhos.first().contains("Cache-Control: no-cache"));
+    // Never more taken than the maximum, and never held in memory.
+    QVERIFY2(maisLido <= maximo, qPrintable(QString::number(maisLido)));
+    QVERIFY2(memoria < 32 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(memoria)));
     // Nothing is left beside the destination.
     QCOMPARE(QDir(env.documentos()).entryList(QDir::Files), QStringList{QStringLiteral("setup.exe")});
 }
@@ -205,6 +233,34 @@ void TstDL::getConteudo()
     QCOMPARE(dl.GetConteudo(srv.url(QStringLiteral("/t.txt")), QStringLiteral("T"), 30),
              QStringLiteral("um\r\ndois\r\nversão\r\n"));
     QVERIFY(!QFile::exists(env.s.cache + QStringLiteral("/temp01.dat")));
+}
+
+void TstDL::redirecionamento()
+{
+    // Followed to another path of the server; never from https down to http.
+    AmbienteTeste env;
+    ServidorTeste srv;
+    QTcpServer semTls;
+    QVERIFY(semTls.listen(QHostAddress::LocalHost, 0));
+    const QByteArray inseguro = "http://127.0.0.1:" + QByteArray::number(semTls.serverPort()) + "/setup.exe";
+    srv.responde = [&](int, const QByteArray &alvo) {
+        if (alvo == "/x")
+            return RespostaTeste{302, "ver /novo", RespostaTeste::Completa, 0, "novo?a=1"};
+        if (alvo == "/inseguro")
+            return RespostaTeste{301, {}, RespostaTeste::Completa, 0, inseguro};
+        return RespostaTeste{200, cem()};
+    };
+    const QString arquivo = env.documentos() + QStringLiteral("setup.exe");
+    DL dl;
+    QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), 1);
+    QCOMPARE(srv.alvos, (QList<QByteArray>{"/x", "/novo?a=1"}));
+    QCOMPARE(env.le(arquivo), cem());
+    DL dl2;
+    const QString outro = env.documentos() + QStringLiteral("outro.exe");
+    QCOMPARE(int(dl2.Download(srv.url(QStringLiteral("/inseguro")), outro, nullptr, QStringLiteral("Id"), 30)), 3);
+    QVERIFY(!dl2.Abortado);
+    QVERIFY(!semTls.waitForNewConnection(100));
+    QVERIFY(!QFile::exists(outro));
 }
 
 QTEST_MAIN(TstDL)

@@ -5,10 +5,16 @@
 #include "update/dl.h"
 #include "update/frmup.h"
 #include "update/progressbarxp.h"
+#include "update/verificaupdate.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString FALHOU = QStringLiteral("Não foi possivel fazer o download da atualização");
@@ -45,6 +51,7 @@ private slots:
     void umaSoAtivacao();
     void arquivoSumiu();
     void naoFechaDuranteODownload();
+    void copiasDeixadasSaemNoInicio();
 };
 
 void TstFrmUp::janela()
@@ -119,12 +126,17 @@ void TstFrmUp::instalador()
     QCOMPARE(QFileInfo(iniciado).fileName(), QStringLiteral("VortiplexValtor.exe"));
     if (iniciaFalha) {
         QCOMPARE(env.s.codigoSaida, -1); // the program goes on
+        QVERIFY(!QFileInfo::exists(QFileInfo(iniciado).path()));
         return;
     }
     QCOMPARE(env.le(iniciado), corpo);
     QCOMPARE(QFile::permissions(iniciado) & MODO, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(QFile::permissions(QFileInfo(iniciado).path()) & MODO, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(env.s.codigoSaida, 1);
+    // The next start, while the installer may still run from its copy, leaves it there.
+    env.s.dataHora = QDateTime::currentDateTime();
+    VerificaUpdate();
+    QCOMPARE(env.le(iniciado), corpo);
 }
 
 void TstFrmUp::umaSoAtivacao()
@@ -178,6 +190,62 @@ void TstFrmUp::naoFechaDuranteODownload()
     QCOMPARE(env.s.execucoes.size(), 1);
     // Once its work is over the window closes as usual.
     QVERIFY(!frm.isVisible());
+}
+
+void TstFrmUp::copiasDeixadasSaemNoInicio()
+{
+    // The start-up removes the installer copies an ended program left in the cache and
+    // temporary folders, and only those: not a copy a running download window holds, nor
+    // one an installer was started from less than a day ago, nor another user's, nor
+    // anything a link leads to. No update server is set: the clean-up runs anyway.
+    AmbienteTeste env;
+    const QString cache = env.s.cache + QLatin1Char('/');
+    const QString temp = env.programa() + QStringLiteral("temp/");
+    env.s.ambiente.insert(QStringLiteral("TEMP"), temp);
+    const QString fora = env.programa() + QStringLiteral("fora/");
+    env.grava(fora + QStringLiteral("guardado"), "fica");
+    const auto pasta = [&](const QString &caminho, qint64 idadeSegundos = 0) {
+        env.grava(caminho + QStringLiteral("/VortiplexValtor.exe"), QByteArray(1000, 'i'));
+        const timespec t = {env.s.agora().toSecsSinceEpoch() - idadeSegundos, 0};
+        const timespec tempos[2] = {t, t};
+        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(caminho).constData(), tempos, 0), 0);
+    };
+    const QStringList saem = {cache + QStringLiteral("atualizacao-a1B2c3"), temp + QStringLiteral("atualizacao-Z9y8X7"),
+                              cache + QStringLiteral("instalador-q1W2e3"), cache + QStringLiteral("atualizacao-ligado")};
+    pasta(saem[0]);
+    pasta(saem[1]);
+    pasta(saem[2], 2 * 24 * 3600);
+    pasta(saem[3]);
+    QVERIFY(QFile::link(fora, saem[3] + QStringLiteral("/dentro")));
+    QStringList ficam = {cache + QStringLiteral("atualizacao-EmUso1"), cache + QStringLiteral("instalador-r4T5y6"),
+                         cache + QStringLiteral("atualizacao-recusa"), cache + QStringLiteral("atualizacao-1234567"),
+                         cache + QStringLiteral("outra-a1B2c3")};
+    pasta(ficam[0]);
+    pasta(ficam[1], 3600);
+    pasta(ficam[2]);
+    pasta(ficam[3]);
+    pasta(ficam[4]);
+    env.s.injetaFalha(OpArquivo::Excluir, ficam[2], ErroPermissao);
+    QVERIFY(QFile::link(fora, cache + QStringLiteral("atualizacao-link00")));
+    ficam.append(cache + QStringLiteral("atualizacao-link00"));
+    if (geteuid() == 0) {
+        const QString alheia = cache + QStringLiteral("atualizacao-alheia");
+        pasta(alheia);
+        QCOMPARE(chown(QFile::encodeName(alheia).constData(), 65534, 65534), 0);
+        ficam.append(alheia);
+    }
+    // A download window of another instance of the program holds its copy.
+    env.grava(ficam[0] + QStringLiteral("/.uso"), {});
+    const int uso = open(QFile::encodeName(ficam[0] + QStringLiteral("/.uso")).constData(), O_RDWR);
+    QVERIFY(uso >= 0 && flock(uso, LOCK_EX) == 0);
+    VerificaUpdate();
+    close(uso);
+    for (const QString &p : saem)
+        QVERIFY2(!QFileInfo(p).exists() && !QFileInfo(p).isSymLink(), qPrintable(p));
+    for (const QString &p : ficam)
+        QVERIFY2(QFileInfo(p).isSymLink() || QFile::exists(p + QStringLiteral("/VortiplexValtor.exe")), qPrintable(p));
+    QCOMPARE(env.le(fora + QStringLiteral("guardado")), QByteArray("fica"));
+    QVERIFY(env.s.mensagens.isEmpty());
 }
 
 QTEST_MAIN(TstFrmUp)

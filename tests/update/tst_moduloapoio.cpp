@@ -149,6 +149,7 @@ void TstModuloApoio::resultado_data()
     QTest::newRow("client 1 cut short, client 2 answers")
         << Respostas{{200, "!*!x!*!2.4.0!*!u", RespostaTeste::Metade}, r200(nova)} << QString("!*!Link" + nova) << 2;
     QTest::newRow("separator not at the start") << Respostas{r200("abc!*!2.4.0!*!u")} << "!*!Linkabc!*!2.4.0!*!u" << 1;
+    QTest::newRow("chunked answer") << Respostas{{200, nova, RespostaTeste::Pedacos, 7}} << QString("!*!Link" + nova) << 1;
     QTest::newRow("empty version field is never newer") << Respostas{r200("!*!x!*!!*!u")} << EM_DIA << 1;
     // A body over the size limit counts as no answer.
     const QByteArray noLimite = nova + QByteArray(LIMITE_RESPOSTA - nova.size(), ' ');
@@ -233,6 +234,8 @@ void TstModuloApoio::respostaLentaOuGrandeCortada_data()
     // Over the size limit, then silent: cut off at once, not after the wait for data.
     QTest::newRow("over the size limit, then silent")
         << RespostaTeste{200, QByteArray(2 * (LIMITE_RESPOSTA + 1), 'x'), RespostaTeste::Metade} << 3000 << 1500;
+    // Headers are bounded too: a line without end is cut off once it passes their limit.
+    QTest::newRow("a header line without end") << RespostaTeste{200, {}, RespostaTeste::CabecalhoSemFim} << 3000 << 1500;
 }
 
 void TstModuloApoio::respostaLentaOuGrandeCortada()
