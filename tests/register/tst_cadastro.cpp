@@ -19,6 +19,8 @@
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -181,6 +183,10 @@ private slots:
     void variosProcessosGravandoJuntos();
     void variosProcessosAcrescentandoAlunos();
     void processoMortoNoMeioDaGravacao();
+    void gravacaoNoLugarCortada_data();
+    void gravacaoNoLugarCortada();
+    void fifoNoLugarDoCadastro_data();
+    void fifoNoLugarDoCadastro();
 };
 
 void TstCadastro::registroAusenteCriadoVazio()
@@ -867,6 +873,113 @@ void TstCadastro::processoMortoNoMeioDaGravacao()
         QVERIFY(GravaAluno(i));
         QCOMPARE(c.bytes(), agora);
     }
+}
+
+// A user who may not replace the register (it is another user's, in a sticky shared
+// folder) writes it in place, and dies after any part of that write: the next load by
+// anyone gives every student, each with his old line or his new one, and the next write
+// goes on from there.
+void TstCadastro::gravacaoNoLugarCortada_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::newRow("a longer name") << "nome";
+    QTest::newRow("a new student") << "novo";
+}
+
+void TstCadastro::gravacaoNoLugarCortada()
+{
+    QFETCH(QString, mudanca);
+    constexpr int n = 3000;
+    QByteArray base = "[lista]\r\n";
+    for (int k = 1; k <= n; ++k)
+        base += QByteArray::number(k) + "=Aluno " + QByteArray::number(k) + "(*)1(*)100(*)90(*)\r\n";
+    int cortes = 0;
+    for (int passo = 1;; ++passo) {
+        Cadastro c(&base);
+        c.env.s.injetaFalha(OpArquivo::Criar, c.arquivo(), ErroPermissao);
+        QVERIFY(!c.carrega().falhou());
+        c.env.s.cortaEscrita(c.arquivo(), passo);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            bool ok;
+            if (mudanca == QLatin1String("nome")) {
+                G().Alunos[1].Nome = QStringLiteral("Aluna com um nome bem mais comprido");
+                ok = GravaAluno(1);
+            } else {
+                ok = GravaNovoAluno(novoAluno(aluno(QStringLiteral("99999"), QStringLiteral("Nova"), 0, 90, 100)));
+            }
+            std::_Exit(ok ? 0 : 1);
+        }
+        int st = 0;
+        QCOMPARE(::waitpid(pid, &st, 0), pid);
+        c.env.s.cortaEscrita(QString(), 0);
+        QVERIFY(WIFEXITED(st) && (WEXITSTATUS(st) == 0 || WEXITSTATUS(st) == 137));
+
+        const ResultadoCarga r = c.carrega();
+        QVERIFY2(!r.falhou(), qPrintable(r.mensagem + QStringLiteral(" after a cut at step %1").arg(passo)));
+        QVERIFY(G().numAlunos() == n || (mudanca == QLatin1String("novo") && G().numAlunos() == n + 1));
+        for (int k = 2; k <= n; ++k)
+            QCOMPARE(G().Alunos[k].Nome, QStringLiteral("Aluno %1").arg(k));
+        const bool novoTexto = G().numAlunos() == n + 1 || G().Alunos[1].Nome != QLatin1String("Aluno 1");
+        // The next write, by another user as well, starts from what was loaded.
+        G().Alunos[2].LicaoAtual = 7;
+        QVERIFY(GravaAluno(2));
+        QVERIFY(!c.carrega().falhou());
+        QCOMPARE(int(G().Alunos[2].LicaoAtual), 7);
+        QCOMPARE(G().numAlunos() == n + 1 || G().Alunos[1].Nome != QLatin1String("Aluno 1"), novoTexto);
+        QVERIFY(!QFile::exists(c.arquivo() + QStringLiteral(".diario")));
+        if (WEXITSTATUS(st) == 0)
+            break;
+        ++cortes;
+    }
+    QVERIFY(cortes >= 3);
+}
+
+// A FIFO (or a link to one) where the register or its lock file should be, planted by
+// another user: the load and the writes end at once; a FIFO as the lock file is no lock,
+// and the lock on the register alone guards the write.
+void TstCadastro::fifoNoLugarDoCadastro_data()
+{
+    QTest::addColumn<QString>("onde");
+    QTest::addColumn<bool>("vinculo");
+    QTest::addColumn<bool>("grava");
+    QTest::newRow("the register") << "alunos.vpx" << false << false;
+    QTest::newRow("a link to a FIFO as the register") << "alunos.vpx" << true << false;
+    QTest::newRow("its lock file") << "alunos.vpx.lck" << false << true;
+}
+
+void TstCadastro::fifoNoLugarDoCadastro()
+{
+    QFETCH(QString, onde);
+    QFETCH(bool, vinculo);
+    QFETCH(bool, grava);
+    const QByteArray texto = "[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n";
+    Cadastro c(onde == QLatin1String("alunos.vpx") ? nullptr : &texto);
+    const QString fifo = vinculo ? c.env.caminho(QStringLiteral("fifo")) : c.pasta + onde;
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    if (vinculo)
+        QVERIFY(QFile::link(fifo, c.pasta + onde));
+    QElapsedTimer t;
+    t.start();
+    ::alarm(20);
+    const ResultadoCarga r = c.carrega();
+    G().Alunos = QVector<DadosAluno>(1);
+    const int i = novoAluno(aluno(QStringLiteral("1"), QStringLiteral("Ana"), 5, 90, 100));
+    const bool gravou = GravaAluno(i);
+    const bool acrescentou = GravaNovoAluno(novoAluno(aluno(QStringLiteral("2"), QStringLiteral("Rui"), 0, 90, 100)));
+    ::alarm(0);
+    QVERIFY(t.elapsed() < 5000);
+    QCOMPARE(r.falhou(), !grava);
+    if (!grava)
+        QCOMPARE(r.mensagem, QStringLiteral("Erro número J75"));
+    QCOMPARE(gravou, grava);
+    QCOMPARE(acrescentou, grava);
+    if (grava)
+        QCOMPARE(c.bytes(), QByteArray("[lista]\r\n1=Ana(*)5(*)100(*)90(*)\r\n2=Rui(*)0(*)100(*)90(*)\r\n"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 int main(int argc, char **argv)
