@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -651,28 +649,16 @@ bool exclui(const Chave &c)
     const Caminho cam = caminhoDe(c, false);
     if (!cam.ok() || !cam.mae.ok())
         return false;
-    const int fd = ::openat(cam.pasta.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d) {
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
     // Only a key without subkeys goes; what its folder holds is removed by name, never
     // followed.
     QList<QByteArray> arquivos;
-    bool temSubpasta = false;
-    while (const dirent *e = ::readdir(d)) {
-        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
-            continue;
-        struct stat st;
-        if (::fstatat(cam.pasta.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-            temSubpasta = true;
-        arquivos.append(QByteArray(e->d_name));
-    }
-    ::closedir(d);
-    if (temSubpasta)
+    if (!nomesDaPasta(cam.pasta.fd(), arquivos))
         return false;
+    for (const QByteArray &a : arquivos) {
+        struct stat st;
+        if (::fstatat(cam.pasta.fd(), a.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            return false;
+    }
     for (const QByteArray &a : arquivos)
         if (::unlinkat(cam.pasta.fd(), a.constData(), 0) != 0 && errno != ENOENT)
             return false;
@@ -688,25 +674,19 @@ bool subchaves(const Chave &c, QStringList &nomes)
     const Caminho cam = caminhoDe(c, false);
     if (!cam.ok())
         return c.nomes.isEmpty();   // a root not made yet has no subkeys
-    const int fd = ::openat(cam.pasta.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d) {
-        if (fd >= 0)
-            ::close(fd);
+    QList<QByteArray> entradas;
+    if (!nomesDaPasta(cam.pasta.fd(), entradas))
         return false;
-    }
     QList<QPair<QString, QString>> lista;
-    while (const dirent *e = ::readdir(d)) {
+    for (const QByteArray &e : entradas) {
         struct stat st;
-        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..") ||
-            ::fstatat(cam.pasta.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        if (::fstatat(cam.pasta.fd(), e.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        const QString f = QFile::decodeName(e->d_name);
-        const QString nome = nomeDaPasta(cam.pasta.sub(QByteArray(e->d_name)), cam.texto + f + QLatin1Char('/'), f);
+        const QString f = QFile::decodeName(e);
+        const QString nome = nomeDaPasta(cam.pasta.sub(e), cam.texto + f + QLatin1Char('/'), f);
         if (nomePasta(nome) == f)  // a folder that no key name gives is no key
             lista.append({nome.toLower(), nome});
     }
-    ::closedir(d);
     std::sort(lista.begin(), lista.end());
     for (const auto &p : lista)
         nomes.append(p.second);

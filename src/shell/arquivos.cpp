@@ -458,25 +458,19 @@ bool ehTemporarioDe(const char *entrada, const QByteArray &nome)
 // lock's wait, so no live writer's), where this user may remove them.
 void limpaTemporarios(const ArquivoEm &a)
 {
-    const int fd = ::openat(a.pasta, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    QList<QByteArray> nomes;
+    if (!nomesDaPasta(a.pasta, nomes))
         return;
-    DIR *d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return;
-    }
     const time_t limite = ::time(nullptr) - TravaArquivo::kEspera / 1000;
-    while (const dirent *e = ::readdir(d)) {
+    for (const QByteArray &n : nomes) {
         struct stat st;
-        if (!ehTemporarioDe(e->d_name, a.nome) || ::fstatat(a.pasta, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (!ehTemporarioDe(n.constData(), a.nome) || ::fstatat(a.pasta, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             S_ISDIR(st.st_mode) || st.st_mtime > limite)
             continue;
-        const QString caminho = QFileInfo(a.caminho).path() + QLatin1Char('/') + QFile::decodeName(e->d_name);
+        const QString caminho = QFileInfo(a.caminho).path() + QLatin1Char('/') + QFile::decodeName(n);
         if (svc().falhaArquivo(OpArquivo::Excluir, caminho) == ErroNenhum)
-            ::unlinkat(a.pasta, e->d_name, 0);
+            ::unlinkat(a.pasta, n.constData(), 0);
     }
-    ::closedir(d);
 }
 
 // The old file's access ACL, where it has one, goes to the new file.
@@ -604,6 +598,35 @@ PastaAberta PastaAberta::sub(const QByteArray &nome) const
     return PastaAberta(fd);
 }
 
+int arquivoNaPasta(const QString &caminho, PastaAberta &pasta, ArquivoEm &a)
+{
+    if (caminho.isEmpty())
+        return ErroNomeArquivo;
+    QByteArray nome;
+    pasta = PastaAberta::deArquivo(caminho, &nome);
+    if (!pasta.ok())
+        return ErroCaminho;
+    a = ArquivoEm{pasta.fd(), nome, caminho};
+    return ErroNenhum;
+}
+
+bool nomesDaPasta(int pasta, QList<QByteArray> &nomes)
+{
+    nomes.clear();
+    const int fd = ::openat(pasta, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    while (const dirent *e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            nomes.append(QByteArray(e->d_name));
+    ::closedir(d);
+    return true;
+}
+
 QString comBarra(const QString &pasta)
 {
     if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')))
@@ -694,13 +717,11 @@ int lerArquivo(const QString &caminho, QByteArray &conteudo)
     conteudo.clear();
     if (const int e = svc().falhaArquivo(OpArquivo::Ler, caminho))
         return e;
-    if (caminho.isEmpty())
-        return ErroNomeArquivo;
-    QByteArray nome;
-    const PastaAberta p = PastaAberta::deArquivo(caminho, &nome);
-    if (!p.ok())
-        return ErroCaminho;
-    return lerArquivo(ArquivoEm{p.fd(), nome, caminho}, conteudo, true);
+    PastaAberta p;
+    ArquivoEm a;
+    if (const int e = arquivoNaPasta(caminho, p, a))
+        return e;
+    return lerArquivo(a, conteudo, true);
 }
 
 // ---- Modes ----
@@ -784,15 +805,11 @@ int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
 {
     if (const int e = svc().falhaArquivo(OpArquivo::Gravar, caminho))
         return e;
-    if (caminho.isEmpty())
-        return ErroNomeArquivo;
-    if (!QFileInfo(caminho).absoluteDir().exists())
-        return ErroCaminho;
-    QByteArray nome;
-    const PastaAberta p = PastaAberta::deArquivo(caminho, &nome);
-    if (!p.ok())
-        return ErroCaminho;
-    return gravarArquivo(ArquivoEm{p.fd(), nome, caminho}, conteudo);
+    PastaAberta p;
+    ArquivoEm a;
+    if (const int e = arquivoNaPasta(caminho, p, a))
+        return e;
+    return gravarArquivo(a, conteudo);
 }
 
 int excluirArquivo(const QString &caminho)

@@ -10,6 +10,7 @@
 // new text kept whole beside it first, so that a writer that dies at any point leaves a
 // file that reads whole.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <sys/stat.h>
@@ -50,6 +51,12 @@ struct ArquivoEm {
     QByteArray nome;
     QString caminho;
 };
+
+// Opens the folder of a file path into pasta and names the file in it: 0, or the error
+// number (an empty path, a folder that cannot be reached).
+int arquivoNaPasta(const QString &caminho, PastaAberta &pasta, ArquivoEm &a);
+// The names in an open folder, "." and ".." left out; false when it cannot be listed.
+bool nomesDaPasta(int pasta, QList<QByteArray> &nomes);
 
 // Reads the whole file. A name that holds no regular file is refused (75), a link only
 // where seguirLink is false (70). While a writer of this program changes the file, the

@@ -237,14 +237,11 @@ int GravaPerfil(const QString &secao, const QString &chave, const QString &valor
         return ErroValorInvalido;
     if (const int e = svc().falhaArquivo(OpArquivo::Gravar, arquivo))
         return e;
-    if (!QFileInfo(arquivo).absoluteDir().exists())
-        return ErroCaminho;
     // The lock, the read and the write all reach the file through one open folder.
-    QByteArray nome;
-    const PastaAberta pasta = PastaAberta::deArquivo(arquivo, &nome);
-    if (!pasta.ok())
-        return ErroCaminho;
-    const ArquivoEm a{pasta.fd(), nome, arquivo};
+    PastaAberta pasta;
+    ArquivoEm a;
+    if (const int e = arquivoNaPasta(arquivo, pasta, a))
+        return e;
     const TravaArquivo trava(a);
     if (!trava.ok())
         return ErroPermissao;
