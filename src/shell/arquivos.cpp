@@ -331,7 +331,7 @@ int escreveNoLugar(int fd, const QByteArray &conteudo, const QString &caminho)
 bool descartaDiario(const ArquivoEm &j, int fd)
 {
     passo(j.caminho);
-    if (::unlinkat(j.pasta, j.nome.constData(), 0) == 0)
+    if (svc().falhaArquivo(OpArquivo::Excluir, j.caminho) == ErroNenhum && ::unlinkat(j.pasta, j.nome.constData(), 0) == 0)
         return true;
     return fd >= 0 && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
 }
@@ -365,12 +365,15 @@ int poeDiarioNoLugar(const ArquivoEm &a, int fdArquivo)
         ::unlinkat(j.pasta, j.nome.constData(), 0);
         return ErroNenhum;
     }
-    if (d.inteiro)
-        if (const int e = escreveNoLugar(fdArquivo, d.conteudo, a.caminho))
-            return e;
-    if (d.st.st_size == 0 || descartaDiario(j, d.fd))
+    if (!d.inteiro) {
+        // Cut while it was being written: the file was not touched yet, and no read takes it.
+        if (d.st.st_size > 0)
+            descartaDiario(j, d.fd);
         return ErroNenhum;
-    return ErroPermissao;
+    }
+    if (const int e = escreveNoLugar(fdArquivo, d.conteudo, a.caminho))
+        return e;
+    return descartaDiario(j, d.fd) ? int(ErroNenhum) : int(ErroPermissao);
 }
 
 // Writes the new text whole into the journal, which takes the file's mode and ACL (whoever

@@ -81,15 +81,18 @@ void TstArquivos::escritaCortada_data()
 {
     QTest::addColumn<bool>("noLugar");
     QTest::addColumn<int>("linhasNovas");
-    QTest::newRow("in place, longer") << true << 3000;
-    QTest::newRow("in place, shorter") << true << 10;
-    QTest::newRow("replace") << false << 3000;
+    QTest::addColumn<bool>("diarioFica");   // the journal cannot be removed (another user's)
+    QTest::newRow("in place, longer") << true << 3000 << false;
+    QTest::newRow("in place, shorter") << true << 10 << false;
+    QTest::newRow("in place, journal emptied instead of removed") << true << 3000 << true;
+    QTest::newRow("replace") << false << 3000 << false;
 }
 
 void TstArquivos::escritaCortada()
 {
     QFETCH(bool, noLugar);
     QFETCH(int, linhasNovas);
+    QFETCH(bool, diarioFica);
     const QByteArray antigo = conteudo('a', 2000), novo = conteudo('b', linhasNovas);
     int cortes = 0;
     for (int passo = 1;; ++passo) {
@@ -98,6 +101,8 @@ void TstArquivos::escritaCortada()
         env.grava(QStringLiteral("Dados/alunos.vpx"), antigo);
         if (noLugar)
             env.s.injetaFalha(OpArquivo::Criar, arq, ErroPermissao);
+        if (diarioFica)
+            env.s.injetaFalha(OpArquivo::Excluir, arq + QStringLiteral(".diario"), ErroPermissao);
         env.s.cortaEscrita(arq, passo);
         const int r = emFilho([&] { return gravarArquivo(arq, novo); });
         env.s.cortaEscrita(QString(), 0);
@@ -111,7 +116,11 @@ void TstArquivos::escritaCortada()
         QCOMPARE(GravaPerfil(QStringLiteral("lista"), QStringLiteral("9"), QStringLiteral("x"), arq), 0);
         const QByteArray depois = env.le(QStringLiteral("Dados/alunos.vpx"));
         QCOMPARE(depois, lido + "9=x\r\n");
-        QVERIFY(!QFile::exists(arq + QStringLiteral(".diario")));
+        // Gone, or emptied where it could not be removed: it counts for nothing then.
+        QCOMPARE(QFileInfo(arq + QStringLiteral(".diario")).size(), 0);
+        QByteArray releitura;
+        QCOMPARE(lerArquivo(arq, releitura), int(ErroNenhum));
+        QCOMPARE(releitura, depois);
         if (r == 0)
             break;
         ++cortes;
