@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -80,29 +79,14 @@ bool nomeDeCopia(const QString &nome, const QString &prefixo)
     return true;
 }
 
-QList<QByteArray> nomesNaPasta(int fd)
-{
-    QList<QByteArray> nomes;
-    const int copia = ::dup(fd);
-    DIR *d = copia < 0 ? nullptr : ::fdopendir(copia);
-    if (!d) {
-        if (copia >= 0)
-            ::close(copia);
-        return nomes;
-    }
-    while (const dirent *e = ::readdir(d))
-        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-            nomes.append(QByteArray(e->d_name));
-    ::closedir(d);
-    return nomes;
-}
-
 // Removes everything in the open folder fd, through descriptors only: a link is removed
 // itself and never followed, whatever replaces a name meanwhile.
 bool esvazia(int fd, int profundidade = 0)
 {
     bool ok = true;
-    for (const QByteArray &nome : nomesNaPasta(fd)) {
+    QList<QByteArray> nomes;
+    nomesDaPasta(fd, nomes);
+    for (const QByteArray &nome : nomes) {
         struct stat st;
         if (::fstatat(fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             ok = false;
@@ -135,7 +119,9 @@ void limpaPasta(const QString &pasta, qint64 agora)
     const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    for (const QByteArray &bytes : nomesNaPasta(fd)) {
+    QList<QByteArray> nomes;
+    nomesDaPasta(fd, nomes);
+    for (const QByteArray &bytes : nomes) {
         const QString nome = QFile::decodeName(bytes);
         const bool iniciado = nomeDeCopia(nome, PREFIXO_INSTALADOR);
         if (!iniciado && !nomeDeCopia(nome, PREFIXO_COPIA))
