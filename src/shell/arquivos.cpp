@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cerrno>
@@ -787,14 +788,10 @@ int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo)
         if (fd < 0)
             return e;
     }
-    struct Fecha {
-        int fd;
-        ~Fecha()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } fecha{fd};
+    const auto fecha = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
     if (const int e = poeDiarioNoLugar(a, fd))
         return e;
     limpaTemporarios(a);

@@ -18,8 +18,8 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -899,9 +899,7 @@ void TstCadastro::gravacaoNoLugarCortada()
         c.env.s.injetaFalha(OpArquivo::Criar, c.arquivo(), ErroPermissao);
         QVERIFY(!c.carrega().falhou());
         c.env.s.cortaEscrita(c.arquivo(), passo);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+        const int saida = emFilho([&] {
             bool ok;
             if (mudanca == QLatin1String("nome")) {
                 G().Alunos[1].Nome = QStringLiteral("Aluna com um nome bem mais comprido");
@@ -909,12 +907,10 @@ void TstCadastro::gravacaoNoLugarCortada()
             } else {
                 ok = GravaNovoAluno(novoAluno(aluno(QStringLiteral("99999"), QStringLiteral("Nova"), 0, 90, 100)));
             }
-            std::_Exit(ok ? 0 : 1);
-        }
-        int st = 0;
-        QCOMPARE(::waitpid(pid, &st, 0), pid);
+            return ok ? 0 : 1;
+        });
         c.env.s.cortaEscrita(QString(), 0);
-        QVERIFY(WIFEXITED(st) && (WEXITSTATUS(st) == 0 || WEXITSTATUS(st) == 137));
+        QVERIFY(saida == 0 || saida == 137);
 
         const ResultadoCarga r = c.carrega();
         QVERIFY2(!r.falhou(), qPrintable(r.mensagem + QStringLiteral(" after a cut at step %1").arg(passo)));
@@ -929,7 +925,7 @@ void TstCadastro::gravacaoNoLugarCortada()
         QCOMPARE(int(G().Alunos[2].LicaoAtual), 7);
         QCOMPARE(G().numAlunos() == n + 1 || G().Alunos[1].Nome != QLatin1String("Aluno 1"), novoTexto);
         QVERIFY(!QFile::exists(c.arquivo() + QStringLiteral(".diario")));
-        if (WEXITSTATUS(st) == 0)
+        if (saida == 0)
             break;
         ++cortes;
     }
@@ -962,13 +958,13 @@ void TstCadastro::fifoNoLugarDoCadastro()
         QVERIFY(QFile::link(fifo, c.pasta + onde));
     QElapsedTimer t;
     t.start();
-    ::alarm(20);
+    std::optional<Prazo> prazo(20);
     const ResultadoCarga r = c.carrega();
     G().Alunos = QVector<DadosAluno>(1);
     const int i = novoAluno(aluno(QStringLiteral("1"), QStringLiteral("Ana"), 5, 90, 100));
     const bool gravou = GravaAluno(i);
     const bool acrescentou = GravaNovoAluno(novoAluno(aluno(QStringLiteral("2"), QStringLiteral("Rui"), 0, 90, 100)));
-    ::alarm(0);
+    prazo.reset();
     QVERIFY(t.elapsed() < 5000);
     QCOMPARE(r.falhou(), !grava);
     if (!grava)

@@ -16,7 +16,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
@@ -47,30 +46,7 @@ QByteArray conteudo(char letra, int linhas)
     return b;
 }
 
-// Runs f in a child process, which the fault seam may end in the middle of a write;
-// returns the child's exit code (137 when it died at the cut).
-template <class F>
-int emFilho(F f)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(20);
-        std::_Exit(f());
-    }
-    int st = 0;
-    if (pid < 0 || ::waitpid(pid, &st, 0) != pid)
-        return -1;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-}
-
 bool mkfifo(const QString &c) { return ::mkfifo(QFile::encodeName(c).constData(), 0666) == 0; }
-
-// A bound for a call that must not block: a call that hangs ends the test program.
-struct Prazo {
-    explicit Prazo(unsigned s) { ::alarm(s); }
-    ~Prazo() { ::alarm(0); }
-};
 
 }
 

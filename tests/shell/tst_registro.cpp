@@ -11,7 +11,6 @@
 #include <QDirIterator>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // The registry class and the store beneath it.
@@ -578,27 +577,23 @@ void TstRegistro::escritaCortadaNoLugar()
         const QString arq = env.registro() + QStringLiteral("HKCU/software/teste/%valores");
         env.s.injetaFalha(OpArquivo::Criar, arq, ErroPermissao);
         env.s.cortaEscrita(arq, passo);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+        const int saida = emFilho([&] {
             registro::Lote lote;
             for (int i = 0; i < 200; ++i)
                 r.WriteString(kChave, QStringLiteral("v%1").arg(i), QStringLiteral("novo"));
-            std::_Exit(lote.termina() ? 0 : 1);
-        }
-        int st = 0;
-        QCOMPARE(::waitpid(pid, &st, 0), pid);
+            return lote.termina() ? 0 : 1;
+        });
         env.s.cortaEscrita(QString(), 0);
-        QVERIFY(WIFEXITED(st));
+        QVERIFY(saida >= 0);
         const QString primeiro = r.ReadString(kChave, QStringLiteral("v0"), QStringLiteral("d"));
         QVERIFY2(primeiro == QLatin1String("antigo") || primeiro == QLatin1String("novo"), qPrintable(primeiro));
         for (int i = 0; i < 200; ++i)
             QCOMPARE(r.ReadString(kChave, QStringLiteral("v%1").arg(i), QStringLiteral("d")), primeiro);
         QVERIFY(r.WriteString(kChave, QStringLiteral("depois"), QStringLiteral("1")));
         QCOMPARE(r.ReadString(kChave, QStringLiteral("v199"), QStringLiteral("d")), primeiro);
-        if (WEXITSTATUS(st) == 0)
+        if (saida == 0)
             break;
-        QCOMPARE(WEXITSTATUS(st), 137);
+        QCOMPARE(saida, 137);
     }
 }
 

@@ -13,17 +13,6 @@
 #include <unistd.h>
 
 namespace {
-// A probe that blocks (a FIFO opened for reading waits for a writer) ends the test
-// program instead of hanging the suite.
-struct Prazo {
-    explicit Prazo(unsigned segundos)
-    {
-        std::signal(SIGALRM, SIG_DFL);
-        ::alarm(segundos);
-    }
-    ~Prazo() { ::alarm(0); }
-};
-
 mode_t tipoDe(const QString &caminho)
 {
     struct stat st;

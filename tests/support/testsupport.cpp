@@ -9,6 +9,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
 AmbienteTeste::AmbienteTeste(bool comDados) : s(instalaServicosTeste())
 {
     QDir d(m_dir.path());
@@ -57,4 +63,26 @@ int AmbienteTeste::usaDpiDaTela()
     s.dpi = tela ? qRound(tela->logicalDotsPerInch()) : 96;
     G().DpiAlterado = s.dpi != 96;
     return s.dpi;
+}
+
+Prazo::Prazo(unsigned segundos)
+{
+    std::signal(SIGALRM, SIG_DFL);
+    ::alarm(segundos);
+}
+
+Prazo::~Prazo() { ::alarm(0); }
+
+int emFilho(const std::function<int()> &f)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        std::_Exit(f());
+    }
+    int st = 0;
+    if (pid < 0 || ::waitpid(pid, &st, 0) != pid)
+        return -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }

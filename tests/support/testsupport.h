@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 // A fresh program folder ("Dados" included unless asked otherwise) in a temporary
 // directory, with ServicosTeste installed and pointing at it. Documents and cache
@@ -27,3 +28,14 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A bound for a call that must not block (a FIFO opened for reading waits for a writer):
+// a call that hangs ends the test program instead of hanging the suite.
+struct Prazo {
+    explicit Prazo(unsigned segundos);
+    ~Prazo();
+};
+
+// Runs f in a child process, which the fault seam may end in the middle of a write;
+// returns the child's exit code (137 when it died at the cut, -1 when it could not run).
+int emFilho(const std::function<int()> &f);
