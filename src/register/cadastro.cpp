@@ -1,6 +1,6 @@
 #include "cadastro.h"
 
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/config.h"
 #include "shell/cp1252.h"
 #include "shell/ganchos.h"

@@ -9,7 +9,7 @@
 #include "lessons/frmdedos.h"
 #include "lessons/fundos.h"
 #include "shell/ajuda.h"
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/config.h"
 #include "shell/globais.h"
 #include "shell/janelas.h"

@@ -4,7 +4,7 @@
 #include "frminicio.h"
 #include "fundosregistro.h"
 #include "lessons/fundos.h"
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/cp1252.h"
 #include "shell/globais.h"
 #include "shell/platform/servicos.h"

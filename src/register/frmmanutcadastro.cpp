@@ -4,7 +4,7 @@
 #include "frminicio.h"
 #include "frmmanut.h"
 #include "lessons/fundos.h"
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/config.h"
 #include "shell/globais.h"
 #include "shell/pastas.h"

@@ -1,6 +1,6 @@
 #include "armazemregistro.h"
 
-#include "arquivos.h"
+#include "files/arquivos.h"
 #include "cp1252.h"
 #include "perfil.h"
 #include "platform/servicos.h"
@@ -65,17 +65,6 @@ struct Caminho {
         return ArquivoEm{pasta.fd(), QByteArray(ARQUIVO_VALORES), arquivoValores(texto)};
     }
 };
-
-// Adds mode bits to a file or folder of an open folder, never through a link.
-void acrescentaModoEm(int pasta, const QByteArray &nome, mode_t bits)
-{
-    const int fd = ::openat(pasta, nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && (st.st_mode & bits) != bits)
-        ::fchmod(fd, (st.st_mode & 07777) | bits);
-    if (fd >= 0)
-        ::close(fd);
-}
 
 // A key folder takes the write bits of the folder it is made in, so that a store its
 // administrator opened to others stays open below (not its sticky bit: another user must

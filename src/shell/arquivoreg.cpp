@@ -1,7 +1,7 @@
 // REGEDIT4 files of the registry class: the export of a key (and its subtree) and the
 // import of such a file, built on the class's other members.
 #include "armazemregistro.h"
-#include "arquivos.h"
+#include "files/arquivos.h"
 #include "clsregistryaccess.h"
 #include "cp1252.h"
 #include "platform/servicos.h"

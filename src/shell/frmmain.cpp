@@ -1,6 +1,6 @@
 #include "frmmain.h"
 
-#include "arquivos.h"
+#include "files/arquivos.h"
 #include "clsregistryaccess.h"
 #include "config.h"
 #include "cores.h"

@@ -1,6 +1,6 @@
 #include "pastas.h"
 
-#include "arquivos.h"
+#include "files/arquivos.h"
 #include "clsregistryaccess.h"
 #include "globais.h"
 #include "platform/servicos.h"

@@ -1,6 +1,6 @@
 #include "perfil.h"
 
-#include "arquivos.h"
+#include "files/arquivos.h"
 #include "cp1252.h"
 #include "platform/servicos.h"
 #include "texto.h"

@@ -4,7 +4,7 @@
 // letter case; a value loses the blanks around it and a pair of enclosing quotes;
 // at most 254 characters of a value are read. Files are Windows-1252; lines end in
 // CR LF (a bare LF is read too).
-#include "arquivos.h"   // TravaArquivo
+#include "files/arquivos.h"   // TravaArquivo
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "permissao.h"
 
-#include "arquivos.h"
+#include "files/arquivos.h"
 #include "platform/servicos.h"
 
 #include <QFile>

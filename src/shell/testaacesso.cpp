@@ -1,6 +1,6 @@
 #include "testaacesso.h"
 
-#include "arquivos.h"
+#include "files/arquivos.h"
 #include "globais.h"
 #include "pastas.h"
 #include "platform/servicos.h"
@@ -179,12 +179,6 @@ int explicaFalha(int erro, const QString &pasta)
     }
 }
 
-const char *const kRedes[] = {"nfs",       "nfs4",           "cifs",          "smb3",       "smbfs",
-                              "smb2",      "ncpfs",          "ncp",           "9p",         "afs",
-                              "coda",      "ceph",           "glusterfs",     "lustre",     "davfs",
-                              "fuse.sshfs", "fuse.davfs2",   "fuse.glusterfs", "fuse.ceph", "fuse.s3fs",
-                              "fuse.rclone", "fuse.cifs",    "sshfs"};
-
 } // namespace
 
 QString NomeArquivoCadastro()
@@ -240,23 +234,6 @@ int TestaAcesso(QString &pasta, const QString &modo, bool sondaCompleta)
     return erro == ErroNenhum ? 0 : explicaFalha(erro, pasta);
 }
 
-bool CaminhoDeRede(const QString &caminho)
-{
-    if (caminho.startsWith(QLatin1String("//")) || caminho.startsWith(QLatin1String("\\\\")))
-        return true;
-    if (!QDir::isAbsolutePath(caminho))
-        return false;
-    // A folder not made yet lies on the file system of its nearest existing parent.
-    QString c = QDir::cleanPath(caminho);
-    while (!QFileInfo::exists(c) && c != QLatin1String("/"))
-        c = QFileInfo(c).absolutePath();
-    const QString tipo = svc().tipoSistemaArquivos(c).toLower();
-    for (const char *r : kRedes)
-        if (tipo == QLatin1String(r))
-            return true;
-    return false;
-}
-
 QString UnidadeDoCombo(const QString &entrada, int ultimos, int primeiros)
 {
     const QString pasta = entrada.right(qMax(0, ultimos)).left(qMax(0, primeiros)) + QLatin1Char('/');
@@ -274,65 +251,10 @@ bool ArquivoTemDados(const QString &arquivo)
     return false;
 }
 
-int ErroDoSistema(int codigo, const QString &caminho)
-{
-    switch (codigo) {
-    case 0: return ErroNenhum;
-    case EACCES:
-    case EPERM:
-    case EROFS: {
-        // A share that refuses the write is a matter of its share permissions, which the
-        // 75 message explains; on a local disk it is write protection or the user's rights.
-        if (CaminhoDeRede(caminho))
-            return ErroAcessoCaminho;
-        if (codigo == EROFS)
-            return ErroPermissao;
-        // A file that may not be written in a folder that may: the file is read-only.
-        const QFileInfo fi(caminho);
-        if (fi.exists() && !fi.isDir() && ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0)
-            return ErroAcessoCaminho;
-        return ErroPermissao;
-    }
-    case ETXTBSY:
-    case EBUSY:
-    case EAGAIN:
-        return ErroPermissao;
-    case ENOMEDIUM:
-    case EMEDIUMTYPE:
-    case ENXIO:
-    case ENODEV:
-    case EIO:
-        return ErroDiscoNaoPronto;
-    case ENOENT:
-    case ENOTDIR:
-    case ESTALE:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ETIMEDOUT:
-    case ENOLINK:
-    case ECONNREFUSED:
-    case ECONNRESET:
-        return ErroCaminho;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-    case ELOOP:
-        return ErroNomeArquivo;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return ErroEscrita;
-    case EISDIR:
-    default:
-        return ErroAcessoCaminho;
-    }
-}
-
 QString DescricaoErro(int numero)
 {
     switch (numero) {
+    case ErroMemoria: return QStringLiteral("Memória insuficiente");
     case ErroNomeArquivo: return QStringLiteral("Nome ou número de arquivo inválido");
     case ErroNaoEncontrado: return QStringLiteral("Arquivo não encontrado");
     case ErroEscrita: return QStringLiteral("Disco cheio");

@@ -1,5 +1,7 @@
 #pragma once
 // The register folder access test and the register-folder routines around it.
+#include "files/falhas.h"   // ErroDoSistema, CaminhoDeRede
+
 #include <QString>
 #include <functional>
 
@@ -17,8 +19,6 @@ int TestaAcesso(QString &pasta, const QString &modo, bool sondaCompleta);
 // The folder the register should use: the Documents folder when pasta is the root of
 // the drive that holds it (moving a register kept there), else pasta.
 QString AjustaLocalCadastro(const QString &pasta);
-// True for a share name (two leading separators) or a folder on a network file system.
-bool CaminhoDeRede(const QString &caminho);
 // The last `ultimos` characters of entrada, of them the first `primeiros`, as a folder,
 // through AjustaLocalCadastro.
 QString UnidadeDoCombo(const QString &entrada, int ultimos, int primeiros);
@@ -31,8 +31,5 @@ QString RaizUnidade(const QString &caminho);
 // Replaces how the mount point is found (tests); an empty function restores the real one.
 void defineRaizUnidade(std::function<QString(const QString &)> f);
 
-// The program's error number (52, 70, 71, 75, 76, 61) for a system error code (errno)
-// met on a file or folder.
-int ErroDoSistema(int codigo, const QString &caminho);
 // A short description of a program error number, for messages that show one.
 QString DescricaoErro(int numero);

@@ -1,7 +1,7 @@
 #include "dl.h"
 
 #include "rede.h"
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/cp1252.h"
 #include "shell/pastas.h"
 #include "shell/platform/servicos.h"

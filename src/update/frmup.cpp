@@ -5,7 +5,7 @@
 #include "dl.h"
 #include "moduloapoio.h"
 #include "progressbarxp.h"
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/globais.h"
 #include "shell/pastas.h"
 #include "shell/platform/servicos.h"

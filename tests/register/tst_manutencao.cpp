@@ -6,7 +6,7 @@
 #include "register/cadastro.h"
 #include "register/frmmanut.h"
 #include "register/frmmanutcadastro.h"
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/perfil.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "shell/config.h"
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/perfil.h"
 #include "testsupport.h"
 

@@ -13,8 +13,10 @@ std::unique_ptr<Servicos> &atual()
 Servicos &svc()
 {
     auto &s = atual();
-    if (!s)
+    if (!s) {
         s = std::make_unique<ServicosQt>();
+        instalaFalhasArquivo(s.get());
+    }
     return *s;
 }
 
@@ -22,5 +24,6 @@ std::unique_ptr<Servicos> instalaServicos(std::unique_ptr<Servicos> novo)
 {
     auto antigo = std::move(atual());
     atual() = std::move(novo);
+    instalaFalhasArquivo(atual().get());
     return antigo;
 }

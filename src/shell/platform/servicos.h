@@ -1,6 +1,8 @@
 #pragma once
 // The Windows services the program calls, as one interface. Windows and routines reach
 // them only through svc(); tests install ServicosTeste (servicosteste.h) in their place.
+#include "shell/files/falhas.h"
+
 #include <QDateTime>
 #include <QRect>
 #include <QString>
@@ -24,22 +26,9 @@ enum MsgBotoes : int {
 };
 enum MsgResposta : int { vbOK = 1, vbCancel = 2, vbRetry = 4, vbYes = 6, vbNo = 7 };
 
-// File operations that can fail, for the fault seam.
-enum class OpArquivo { Ler, Gravar, Criar, Excluir, CriarPasta, Listar, Renomear, Permissao };
-
-// Error numbers of the file operations, as the program reports them.
-enum ErroArquivo : int {
-    ErroNenhum = 0,
-    ErroNomeArquivo = 52,   // bad file name or number
-    ErroNaoEncontrado = 53, // file not found
-    ErroPermissao = 70,     // permission denied
-    ErroDiscoNaoPronto = 71,// disk not ready / medium missing
-    ErroAcessoCaminho = 75, // path/file access error (read-only disk, ...)
-    ErroCaminho = 76,       // path not found
-    ErroEscrita = 61,       // disk full / write failed
-};
-
-class Servicos {
+// The file operations' fault seam (falhaArquivo, corteEscrita, tipoSistemaArquivos) is
+// part of the services: installing them installs it.
+class Servicos : public FalhasArquivo {
 public:
     virtual ~Servicos() = default;
 
@@ -65,17 +54,6 @@ public:
     virtual double segundosDesdeMeiaNoite() = 0;
     virtual QDateTime agora() = 0;
     virtual qint64 monotonicoMs() = 0;
-
-    // Fault seam for file operations: an error number to report instead of doing the
-    // operation, or ErroNenhum. The real platform never injects anything.
-    virtual int falhaArquivo(OpArquivo op, const QString &caminho) { Q_UNUSED(op); Q_UNUSED(caminho); return ErroNenhum; }
-    // Fault seam for a crash in the middle of a write: asked before each step that changes
-    // a file (n bytes written, or 0 for a step without data: a truncation, a removal),
-    // it answers how many of the bytes the step stores before the program dies, or -1 to
-    // go on. The real platform never cuts a write.
-    virtual qint64 corteEscrita(const QString &caminho, qint64 n) { Q_UNUSED(caminho); Q_UNUSED(n); return -1; }
-    // Type of file system under a path ("nfs", "cifs", ...) as the platform names it.
-    virtual QString tipoSistemaArquivos(const QString &caminho) = 0;
 
     // Values Windows keeps in its registry and shell.
     virtual int dpiTela() = 0;                       // logical DPI of the screen; -1 unknown

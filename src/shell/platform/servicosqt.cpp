@@ -197,12 +197,6 @@ qint64 ServicosQt::monotonicoMs()
     return timer.elapsed();
 }
 
-QString ServicosQt::tipoSistemaArquivos(const QString &caminho)
-{
-    QStorageInfo info(caminho);
-    return info.isValid() ? QString::fromLatin1(info.fileSystemType()) : QString();
-}
-
 int ServicosQt::dpiTela()
 {
     if (auto *s = QGuiApplication::primaryScreen())

@@ -21,7 +21,6 @@ public:
     double segundosDesdeMeiaNoite() override;
     QDateTime agora() override;
     qint64 monotonicoMs() override;
-    QString tipoSistemaArquivos(const QString &caminho) override;
     int dpiTela() override;
     QString pastaDocumentosSistema() override;
     QString pastaCacheSistema() override;

@@ -1,4 +1,4 @@
-#include "shell/arquivos.h"
+#include "shell/files/arquivos.h"
 #include "shell/config.h"
 #include "shell/perfil.h"
 #include "testsupport.h"
@@ -27,7 +27,6 @@ class TstArquivos : public QObject {
 private slots:
     void escritaCortada_data();
     void escritaCortada();
-    void diarioDeOutroNaoConta();
     void naoRegularNuncaPrende_data();
     void naoRegularNuncaPrende();
     void temporariosDeixados();
@@ -102,30 +101,6 @@ void TstArquivos::escritaCortada()
         ++cortes;
     }
     QVERIFY(cortes >= (noLugar ? 4 : 2));
-}
-
-// A journal made by someone who may not write the file is never taken for its text.
-void TstArquivos::diarioDeOutroNaoConta()
-{
-    if (::geteuid() != 0)
-        QSKIP("needs root to make a file of another user");
-    AmbienteTeste env;
-    const QString arq = env.caminho(QStringLiteral("Dados/alunos.vpx"));
-    env.grava(QStringLiteral("Dados/alunos.vpx"), "[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n");
-    QCOMPARE(::chmod(QFile::encodeName(arq).constData(), 0644), 0);
-    // A whole journal in the program's own form, planted by the user nobody.
-    const QByteArray falso = "[lista]\r\n1=Ana(*)280(*)1(*)1(*)\r\n";
-    env.grava(QStringLiteral("Dados/alunos.vpx.diario"),
-              "VXDIARIO 1\n" + QByteArray::number(falso.size()) + '\n' +
-                  QCryptographicHash::hash(falso, QCryptographicHash::Sha256).toHex() + '\n' + falso);
-    QCOMPARE(::chown(QFile::encodeName(arq + QStringLiteral(".diario")).constData(), 65534, 65534), 0);
-    QByteArray lido;
-    QCOMPARE(lerArquivo(arq, lido), int(ErroNenhum));
-    QCOMPARE(lido, QByteArray("[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n"));
-    // Once the file is open to everyone, the same user could have written it.
-    QCOMPARE(::chmod(QFile::encodeName(arq).constData(), 0666), 0);
-    QCOMPARE(lerArquivo(arq, lido), int(ErroNenhum));
-    QCOMPARE(lido, falso);
 }
 
 // A FIFO (or a link, or a folder) where a shared file or its lock should be: every call

@@ -1,0 +1,228 @@
+#include "acl.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kAclAcesso[] = "system.posix_acl_access";
+constexpr quint32 kVersaoAcl = 2;
+constexpr quint32 kSemId = 0xFFFFFFFFu;
+
+// Entries of an ACL as the kernel keeps them: tag, permission bits, user or group id.
+struct EntradaAcl {
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+enum : quint16 { AclDono = 0x01, AclUsuario = 0x02, AclGrupoDono = 0x04, AclGrupo = 0x08, AclMascara = 0x10, AclOutros = 0x20 };
+
+std::vector<EntradaAcl> entradasAcl(const QByteArray &acl)
+{
+    std::vector<EntradaAcl> r;
+    if (acl.size() < 4)
+        return r;
+    for (qsizetype i = 4; i + 8 <= acl.size(); i += 8) {
+        EntradaAcl e;
+        std::memcpy(&e.tag, acl.constData() + i, 2);
+        std::memcpy(&e.perm, acl.constData() + i + 2, 2);
+        std::memcpy(&e.id, acl.constData() + i + 4, 4);
+        r.push_back(e);
+    }
+    return r;
+}
+
+QByteArray bytesAcl(const std::vector<EntradaAcl> &e)
+{
+    QByteArray b(4 + qsizetype(e.size()) * 8, Qt::Uninitialized);
+    std::memcpy(b.data(), &kVersaoAcl, 4);
+    for (size_t i = 0; i < e.size(); ++i) {
+        std::memcpy(b.data() + 4 + i * 8, &e[i].tag, 2);
+        std::memcpy(b.data() + 6 + i * 8, &e[i].perm, 2);
+        std::memcpy(b.data() + 8 + i * 8, &e[i].id, 4);
+    }
+    return b;
+}
+
+GruposDoUsuario &gruposFn()
+{
+    static GruposDoUsuario f;
+    return f;
+}
+
+bool gruposReais(uid_t uid, std::vector<gid_t> &grupos)
+{
+    grupos.clear();
+    std::vector<char> buf(16384);
+    struct passwd pw, *r = nullptr;
+    while (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &r) == ERANGE && buf.size() < (1u << 20))
+        buf.resize(buf.size() * 2);
+    if (!r)
+        return false;
+    int n = 64;
+    for (int tentativa = 0; tentativa < 8; ++tentativa) {
+        grupos.resize(size_t(n));
+        int achados = n;
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, grupos.data(), &achados) >= 0) {
+            grupos.resize(size_t(achados));
+            return true;
+        }
+        n = std::max(achados, n * 2);
+    }
+    grupos.assign(1, pw.pw_gid);
+    return true;
+}
+
+bool gruposDe(uid_t uid, std::vector<gid_t> &grupos)
+{
+    return gruposFn() ? gruposFn()(uid, grupos) : gruposReais(uid, grupos);
+}
+
+bool temGrupo(const std::vector<gid_t> &grupos, gid_t g) { return std::find(grupos.begin(), grupos.end(), g) != grupos.end(); }
+
+// What the file grants (read 4, write 2) to its owner, its owning group, named users and
+// groups (after the mask) and the others, from its ACL or else from its mode.
+struct Direitos {
+    quint16 dono = 0, grupoDono = 0, outros = 0;
+    std::vector<EntradaAcl> usuarios, grupos;
+};
+
+Direitos direitosDe(const struct stat &st, const QByteArray &acl)
+{
+    Direitos d;
+    const std::vector<EntradaAcl> e = entradasAcl(acl);
+    d.dono = quint16((st.st_mode >> 6) & 7);
+    d.grupoDono = quint16((st.st_mode >> 3) & 7);
+    d.outros = quint16(st.st_mode & 7);
+    if (e.empty())
+        return d;
+    quint16 mascara = 7;
+    for (const EntradaAcl &x : e)
+        if (x.tag == AclMascara)
+            mascara = x.perm;
+    for (const EntradaAcl &x : e) {
+        switch (x.tag) {
+        case AclDono: d.dono = x.perm; break;
+        case AclGrupoDono: d.grupoDono = quint16(x.perm & mascara); break;
+        case AclOutros: d.outros = x.perm; break;
+        case AclUsuario: d.usuarios.push_back({x.tag, quint16(x.perm & mascara), x.id}); break;
+        case AclGrupo: d.grupos.push_back({x.tag, quint16(x.perm & mascara), x.id}); break;
+        default: break;
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+bool leAcl(int fd, QByteArray &acl)
+{
+    acl.clear();
+    for (ssize_t tam = 256;;) {
+        QByteArray b(qsizetype(tam), Qt::Uninitialized);
+        const ssize_t n = ::fgetxattr(fd, kAclAcesso, b.data(), size_t(b.size()));
+        if (n >= 0) {
+            b.truncate(n);
+            acl = b;
+            return true;
+        }
+        if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP)
+            return true;
+        if (errno != ERANGE)
+            return false;
+        tam = ::fgetxattr(fd, kAclAcesso, nullptr, 0);
+        if (tam < 0 || tam > 65536)
+            return false;
+    }
+}
+
+bool copiaAcl(int de, int para)
+{
+    QByteArray acl;
+    if (!leAcl(de, acl))
+        return false;
+    return acl.isEmpty() || ::fsetxattr(para, kAclAcesso, acl.constData(), size_t(acl.size()), 0) == 0;
+}
+
+void defineGruposDoUsuario(GruposDoUsuario f) { gruposFn() = std::move(f); }
+
+bool podeGravar(uid_t uid, const struct stat &st, const QByteArray &acl)
+{
+    if (uid == 0)
+        return true;
+    const Direitos d = direitosDe(st, acl);
+    if (uid == st.st_uid)
+        return d.dono & 2;
+    for (const EntradaAcl &x : d.usuarios)
+        if (x.id == uid)
+            return x.perm & 2;
+    std::vector<gid_t> grupos;
+    gruposDe(uid, grupos);
+    // As the kernel does: a matching group entry that grants decides; matching entries
+    // that all refuse deny; no match leaves the others' bits.
+    bool casou = false;
+    if (temGrupo(grupos, st.st_gid)) {
+        casou = true;
+        if (d.grupoDono & 2)
+            return true;
+    }
+    for (const EntradaAcl &x : d.grupos)
+        if (temGrupo(grupos, gid_t(x.id))) {
+            casou = true;
+            if (x.perm & 2)
+                return true;
+        }
+    return casou ? false : (d.outros & 2) != 0;
+}
+
+void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq)
+{
+    // The new file belongs to the file's group where this user may give it (a setgid
+    // folder would otherwise hand it the folder's group, whose members may not write the file).
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return;
+    if (st.st_gid != arq.st_gid && ::fchown(fd, uid_t(-1), arq.st_gid) == 0)
+        st.st_gid = arq.st_gid;
+    const Direitos d = direitosDe(arq, aclArq);
+    const quint16 rw = 6;
+    const quint16 grupoProprio = st.st_gid == arq.st_gid ? quint16(d.grupoDono & rw) : quint16(0);
+    const bool simples = d.usuarios.empty() && d.grupos.empty() && st.st_uid == arq.st_uid && st.st_gid == arq.st_gid;
+    if (!simples) {
+        std::vector<EntradaAcl> e{{AclDono, rw, kSemId}};
+        std::vector<EntradaAcl> usuarios;
+        if (arq.st_uid != st.st_uid)
+            usuarios.push_back({AclUsuario, quint16(d.dono & rw), quint32(arq.st_uid)});
+        for (const EntradaAcl &x : d.usuarios)
+            if (x.id != st.st_uid && x.id != arq.st_uid)
+                usuarios.push_back({AclUsuario, quint16(x.perm & rw), x.id});
+        std::vector<EntradaAcl> grupos;
+        if (st.st_gid != arq.st_gid)
+            grupos.push_back({AclGrupo, quint16(d.grupoDono & rw), quint32(arq.st_gid)});
+        for (const EntradaAcl &x : d.grupos) {
+            auto it = std::find_if(grupos.begin(), grupos.end(), [&](const EntradaAcl &g) { return g.id == x.id; });
+            if (it != grupos.end())
+                it->perm |= quint16(x.perm & rw);
+            else
+                grupos.push_back({AclGrupo, quint16(x.perm & rw), x.id});
+        }
+        auto porId = [](const EntradaAcl &a, const EntradaAcl &b) { return a.id < b.id; };
+        std::sort(usuarios.begin(), usuarios.end(), porId);
+        std::sort(grupos.begin(), grupos.end(), porId);
+        e.insert(e.end(), usuarios.begin(), usuarios.end());
+        e.push_back({AclGrupoDono, grupoProprio, kSemId});
+        e.insert(e.end(), grupos.begin(), grupos.end());
+        e.push_back({AclMascara, rw, kSemId});
+        e.push_back({AclOutros, quint16(d.outros & rw), kSemId});
+        const QByteArray b = bytesAcl(e);
+        if (::fsetxattr(fd, kAclAcesso, b.constData(), size_t(b.size()), 0) == 0)
+            return;
+    }
+    // No ACL needed, or none kept here: the mode alone, never wider than the file's.
+    ::fchmod(fd, mode_t(S_IRUSR | S_IWUSR | (grupoProprio << 3) | (d.outros & rw)));
+}

@@ -1,0 +1,243 @@
+#include "files/arquivos.h"
+
+#include "acl.h"
+#include "diario.h"
+#include "escrita.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// How long a read waits for a writer that holds the file's lock.
+constexpr int kEsperaLeitura = 2000;
+// The temporary file of a replace: "<file>.tmp-" and twelve letters or digits.
+constexpr char kTemp[] = ".tmp-";
+constexpr int kLetrasTemp = 12;
+
+// The folder could not take the replacement beside the file: write in place instead.
+constexpr int kPastaRecusa = -1;
+
+// Waits briefly for a writer of this program that holds the file's lock (a write in place
+// takes milliseconds), unless this thread holds that lock itself.
+void esperaEscritor(int fd)
+{
+    QElapsedTimer t;
+    t.start();
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && t.elapsed() < kEsperaLeitura)
+        QThread::msleep(5);
+}
+
+int le(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
+{
+    if (a.nome.isEmpty())
+        return ErroNomeArquivo;
+    if (a.pasta < 0)
+        return ErroCaminho;
+    int e = ErroNenhum;
+    const int fd = abreRegular(a, O_RDONLY, seguirLink, &e);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? int(ErroPermissao) : e;
+    const auto fecha = qScopeGuard([fd] { ::close(fd); });
+    struct stat st;
+    const bool meu = ::fstat(fd, &st) == 0 && travadoAqui(st);
+    if (!meu)
+        esperaEscritor(fd);
+    e = leDescritor(fd, conteudo, a.caminho);
+    // Looked at after the file was read: a write in place that began meanwhile has its
+    // text whole in the journal until it ends. A writer (under the lock) also looks for
+    // journals kept under their writers' own names.
+    QByteArray doDiario;
+    if (e == ErroNenhum && diario::texto(a, fd, meu, doDiario))
+        conteudo = doDiario;
+    return e;
+}
+
+// Writes the file in place, as the profile functions do where the folder is read-only:
+// its owner and mode stay. Its new text goes whole into a journal first, which is cleared
+// once the file holds it. Where no journal can be made for want of room, nothing is
+// written; where this user may not create files in the folder, the file is written in
+// place without one (refusing would stop every write there).
+int gravaNoLugar(const ArquivoEm &a, int fd, const QByteArray &conteudo)
+{
+    diario::Escrita j;
+    bool semPasta = false;
+    if (const int e = j.abre(a, fd, conteudo, &semPasta))
+        return e;
+    const int e = escreveNoLugar(fd, conteudo, a.caminho);
+    // A write that failed part-way leaves its journal: the next read and write take its text.
+    if (e == ErroNenhum && !j.fecha())
+        return ErroEscrita;
+    return e;
+}
+
+bool ehTemporarioDe(const QByteArray &entrada, const QByteArray &nome)
+{
+    return ehNomeAleatorio(entrada, nome + kTemp, kLetrasTemp) || ehNomeParticularDaTrava(entrada, nome) ||
+           diario::ehNomeProprio(entrada, nome);
+}
+
+// The temporary files of this file that this user's writers left when they died (older
+// than the lock's wait, so no live writer's): a replace's new file, a lock file not yet
+// published, a journal under a writer's own name that was put in place and is empty.
+// Another user's are never touched.
+void limpaTemporarios(const ArquivoEm &a)
+{
+    QList<QByteArray> nomes;
+    if (!nomesDaPasta(a.pasta, nomes))
+        return;
+    const time_t limite = ::time(nullptr) - TravaArquivo::kEspera / 1000;
+    const uid_t eu = ::geteuid();
+    for (const QByteArray &n : nomes) {
+        struct stat st;
+        if (!ehTemporarioDe(n, a.nome) || ::fstatat(a.pasta, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != eu || st.st_mtime > limite)
+            continue;
+        if (diario::ehNomeProprio(n, a.nome) && st.st_size > 0)
+            continue;   // its text is put in place by diario::poeNoLugar
+        const QString caminho = QFileInfo(a.caminho).path() + QLatin1Char('/') + QFile::decodeName(n);
+        if (falhasArquivo().falhaArquivo(OpArquivo::Excluir, caminho) == ErroNenhum)
+            excluiSeMesmo(a.pasta, n, st);
+    }
+}
+
+// Atomic replace: a new file beside the file, then a rename over the name. The rename
+// replaces whatever the name holds, never a link's target. The new file takes the old
+// one's owner, group, mode and ACL exactly, or the replace is not done; a file this
+// write creates has the umask's mode and the folder's write bits (abreAosOutros).
+int substitui(const ArquivoEm &a, const QByteArray &conteudo, int fdAntigo)
+{
+    if (falhasArquivo().falhaArquivo(OpArquivo::Criar, a.caminho) != ErroNenhum)
+        return kPastaRecusa;
+    QByteArray temp;
+    int fd = -1;
+    for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
+        temp = nomeAleatorio(a.nome + kTemp, kLetrasTemp);
+        fd = ::openat(a.pasta, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int e = ErroDoSistema(errno, a.caminho);
+        return e == ErroPermissao || e == ErroAcessoCaminho ? kPastaRecusa : e;
+    }
+    auto desiste = [&](int e) {
+        ::close(fd);
+        ::unlinkat(a.pasta, temp.constData(), 0);
+        return e;
+    };
+    struct stat antigo;
+    if (fdAntigo < 0) {
+        struct stat pasta;
+        if (::fstat(a.pasta, &pasta) == 0)
+            abreAosOutros(fd, pasta);
+    } else if (::fstat(fdAntigo, &antigo) != 0 || ::fchown(fd, antigo.st_uid, antigo.st_gid) != 0 ||
+               ::fchmod(fd, antigo.st_mode & 07777) != 0 || !copiaAcl(fdAntigo, fd)) {
+        return desiste(kPastaRecusa);
+    }
+    const QString caminhoTemp = QFileInfo(a.caminho).path() + QLatin1Char('/') + QFile::decodeName(temp);
+    if (!escreveTudo(fd, conteudo, caminhoTemp) || ::fsync(fd) != 0)
+        return desiste(ErroEscrita);
+    if (falhasArquivo().falhaArquivo(OpArquivo::Renomear, a.caminho) != ErroNenhum)
+        return desiste(kPastaRecusa);
+    if (::close(fd) != 0) {
+        ::unlinkat(a.pasta, temp.constData(), 0);
+        return ErroEscrita;
+    }
+    passoDaEscrita(a.caminho);
+    if (::renameat(a.pasta, temp.constData(), a.pasta, a.nome.constData()) != 0) {
+        const int erro = errno;
+        ::unlinkat(a.pasta, temp.constData(), 0);
+        // A sticky folder lets only the file's owner rename over it.
+        if (fdAntigo >= 0)
+            return kPastaRecusa;
+        const int e = ErroDoSistema(erro, a.caminho);
+        return e ? e : int(ErroEscrita);
+    }
+    // The new name survives a power cut only once the folder is on disk.
+    sincronizaPasta(a.pasta);
+    return ErroNenhum;
+}
+
+int grava(const ArquivoEm &a, const QByteArray &conteudo)
+{
+    if (a.nome.isEmpty())
+        return ErroNomeArquivo;
+    if (a.pasta < 0)
+        return ErroCaminho;
+    struct stat antigo;
+    const bool existia = ::fstatat(a.pasta, a.nome.constData(), &antigo, AT_SYMLINK_NOFOLLOW) == 0;
+    // A link in the file's place (another user may plant one in a shared folder) is
+    // refused: neither the link nor its target is written. So is a FIFO or a device.
+    if (existia && S_ISLNK(antigo.st_mode))
+        return ErroPermissao;
+    if (existia && !S_ISREG(antigo.st_mode))
+        return ErroAcessoCaminho;
+    int fd = -1;
+    if (existia) {
+        // A file that cannot be written in place is not replaced either.
+        int e = ErroNenhum;
+        fd = abreRegular(a, O_WRONLY, false, &e);
+        if (fd < 0)
+            return e;
+    }
+    const auto fecha = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    if (const int e = diario::poeNoLugar(a, fd))
+        return e;
+    limpaTemporarios(a);
+    const int e = substitui(a, conteudo, fd);
+    if (e != kPastaRecusa)
+        return e;
+    return existia ? gravaNoLugar(a, fd, conteudo) : int(ErroPermissao);
+}
+
+} // namespace
+
+int lerArquivo(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
+{
+    conteudo.clear();
+    if (const int e = falhasArquivo().falhaArquivo(OpArquivo::Ler, a.caminho))
+        return e;
+    return le(a, conteudo, seguirLink);
+}
+
+int lerArquivo(const QString &caminho, QByteArray &conteudo)
+{
+    conteudo.clear();
+    if (const int e = falhasArquivo().falhaArquivo(OpArquivo::Ler, caminho))
+        return e;
+    PastaAberta p;
+    ArquivoEm a;
+    if (const int e = arquivoNaPasta(caminho, p, a))
+        return e;
+    return le(a, conteudo, true);
+}
+
+int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo)
+{
+    if (const int e = falhasArquivo().falhaArquivo(OpArquivo::Gravar, a.caminho))
+        return e;
+    return grava(a, conteudo);
+}
+
+int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
+{
+    if (const int e = falhasArquivo().falhaArquivo(OpArquivo::Gravar, caminho))
+        return e;
+    PastaAberta p;
+    ArquivoEm a;
+    if (const int e = arquivoNaPasta(caminho, p, a))
+        return e;
+    return grava(a, conteudo);
+}

@@ -1,0 +1,296 @@
+#include "diario.h"
+
+#include "abertura.h"
+#include "acl.h"
+#include "escrita.h"
+#include "falhas.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <xxhash.h>
+
+namespace diario {
+
+namespace {
+
+constexpr char kSufixo[] = ".diario";
+constexpr char kSufixoProprio[] = ".diario-";
+constexpr int kLetras = 12;
+constexpr char kCabecalho[] = "VXDIARIO 2\n";
+// The header's own size at the most: the text's size bound holds for what follows it.
+constexpr qint64 kMaiorCabecalho = 256;
+
+// A check of the text against a journal cut while it was written (its maker is trusted
+// already): a fast non-cryptographic hash does.
+QByteArray resumo(const QByteArray &c)
+{
+    const XXH128_hash_t h = XXH3_128bits(c.constData(), size_t(c.size()));
+    return QByteArray::number(quint64(h.high64), 16).rightJustified(16, '0') +
+           QByteArray::number(quint64(h.low64), 16).rightJustified(16, '0');
+}
+
+// What tells the file a journal was made for: its device and inode, and its birth time
+// where the file system keeps one (an inode number freed by a deleted file is soon given
+// to a new one).
+QByteArray identidade(int fd, const struct stat &arq)
+{
+    QByteArray r = QByteArray::number(quint64(arq.st_dev)) + ' ' + QByteArray::number(quint64(arq.st_ino));
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+        r += ' ' + QByteArray::number(qint64(sx.stx_btime.tv_sec)) + '.' + QByteArray::number(sx.stx_btime.tv_nsec);
+    return r;
+}
+
+QByteArray textoDoDiario(const QByteArray &conteudo, const QByteArray &ident)
+{
+    return kCabecalho + ident + '\n' + QByteArray::number(conteudo.size()) + '\n' + resumo(conteudo) + '\n' +
+           conteudo;
+}
+
+// The text a journal holds for the file arq, when it was written whole for that file.
+bool inteiroPara(const QByteArray &d, const QByteArray &ident, QByteArray &conteudo)
+{
+    if (!d.startsWith(kCabecalho))
+        return false;
+    qsizetype i = qsizetype(sizeof kCabecalho - 1);
+    QByteArray linhas[3];
+    for (QByteArray &l : linhas) {
+        const qsizetype f = d.indexOf('\n', i);
+        if (f < 0 || f - i > 64)
+            return false;
+        l = d.mid(i, f - i);
+        i = f + 1;
+    }
+    bool ok = false;
+    const qint64 tam = linhas[1].toLongLong(&ok);
+    if (linhas[0] != ident || !ok || tam < 0 || tam != d.size() - i)
+        return false;
+    conteudo = d.mid(i);
+    if (resumo(conteudo) == linhas[2])
+        return true;
+    conteudo.clear();
+    return false;
+}
+
+// A journal that counts, open.
+struct Candidato {
+    ArquivoEm nome;
+    int fd = -1;
+    struct stat st {};
+    bool inteiro = false;    // written whole for this file
+    QByteArray conteudo;     // what it holds for the file, when whole
+    Candidato() = default;
+    Candidato(const Candidato &) = delete;
+    Candidato &operator=(const Candidato &) = delete;
+    ~Candidato()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool gravavel() const { return fd >= 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
+};
+
+// Whether the name holds a journal that counts for the file arq (with its ACL acl); it is
+// judged before anything of its text is read.
+// ident: what tells the file (identidade).
+bool julga(const ArquivoEm &j, const struct stat &arq, const QByteArray &acl, const QByteArray &ident, bool paraGravar,
+           Candidato &c)
+{
+    c.nome = j;
+    c.fd = paraGravar ? abreRegularParaGravar(j.pasta, j.nome.constData(), &c.st)
+                      : abreRegularEm(j.pasta, j.nome.constData(), O_RDONLY, &c.st);
+    if (c.fd < 0)
+        return false;
+    if (c.st.st_nlink != 1 || mesmoArquivo(c.st, arq) || !podeGravar(c.st.st_uid, arq, acl)) {
+        ::close(c.fd);
+        c.fd = -1;
+        return false;
+    }
+    if (c.st.st_size <= 0 || c.st.st_size > kTamanhoMaximo + kMaiorCabecalho)
+        return true;
+    QByteArray bruto;
+    if (leDescritor(c.fd, bruto, j.caminho, kTamanhoMaximo + kMaiorCabecalho) == ErroNenhum)
+        c.inteiro = inteiroPara(bruto, ident, c.conteudo);
+    return true;
+}
+
+// The journals' names: the journal's own name when something holds it, and the writers'
+// own names where asked or where the journal's own name is taken.
+QList<ArquivoEm> nomes(const ArquivoEm &a, bool buscaOutros)
+{
+    QList<ArquivoEm> r;
+    const ArquivoEm j = a.irmao(kSufixo);
+    struct stat st;
+    const bool existe = ::fstatat(j.pasta, j.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (existe)
+        r.append(j);
+    if (!existe && !buscaOutros)
+        return r;
+    QList<QByteArray> todos;
+    if (nomesDaPasta(a.pasta, todos))
+        for (const QByteArray &n : todos)
+            if (ehNomeProprio(n, a.nome))
+                r.append(ArquivoEm{a.pasta, n, a.caminho + QFile::decodeName(n.mid(a.nome.size()))});
+    return r;
+}
+
+// Clears a journal: removed while its name still holds it, or else emptied, which makes
+// it count for nothing.
+bool descarta(const ArquivoEm &j, int fd, const struct stat &st)
+{
+    passoDaEscrita(j.caminho);
+    if (falhasArquivo().falhaArquivo(OpArquivo::Excluir, j.caminho) == ErroNenhum && excluiSeMesmo(j.pasta, j.nome, st)) {
+        sincronizaPasta(j.pasta);
+        return true;
+    }
+    return fd >= 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
+}
+
+} // namespace
+
+bool ehNomeProprio(const QByteArray &nome, const QByteArray &arquivo)
+{
+    return ehNomeAleatorio(nome, arquivo + kSufixoProprio, kLetras);
+}
+
+bool texto(const ArquivoEm &a, int fd, bool buscaOutros, QByteArray &conteudo)
+{
+    const QList<ArquivoEm> lista = nomes(a, buscaOutros);
+    if (lista.isEmpty())
+        return false;
+    struct stat arq;
+    QByteArray acl;
+    if (::fstat(fd, &arq) != 0 || !leAcl(fd, acl))
+        return false;
+    const QByteArray ident = identidade(fd, arq);
+    for (const ArquivoEm &j : lista) {
+        Candidato c;
+        if (julga(j, arq, acl, ident, false, c) && c.inteiro) {
+            conteudo = c.conteudo;
+            return true;
+        }
+    }
+    return false;
+}
+
+int poeNoLugar(const ArquivoEm &a, int fd)
+{
+    if (fd < 0)
+        return ErroNenhum;
+    const QList<ArquivoEm> lista = nomes(a, true);
+    if (lista.isEmpty())
+        return ErroNenhum;
+    struct stat arq;
+    QByteArray acl;
+    if (::fstat(fd, &arq) != 0 || !leAcl(fd, acl))
+        return ErroAcessoCaminho;
+    bool posto = false;
+    const QByteArray ident = identidade(fd, arq);
+    for (const ArquivoEm &j : lista) {
+        Candidato c;
+        if (!julga(j, arq, acl, ident, true, c))
+            continue;   // planted, or no journal of this file's writers: it counts for nothing
+        if (c.inteiro && !posto) {
+            if (const int e = escreveNoLugar(fd, c.conteudo, a.caminho))
+                return e;
+            posto = true;
+        }
+        // Cut while it was written, made for a file that is gone, or put in place now.
+        const bool proprio = j.nome != a.irmao(kSufixo).nome;
+        if ((c.st.st_size > 0 || (proprio && c.st.st_uid == ::geteuid())) && !descarta(j, c.fd, c.st) && c.inteiro)
+            return ErroPermissao;
+    }
+    return ErroNenhum;
+}
+
+Escrita::~Escrita()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo, bool *semPasta)
+{
+    *semPasta = false;
+    struct stat arq;
+    QByteArray acl;
+    if (::fstat(fdArquivo, &arq) != 0 || !leAcl(fdArquivo, acl))
+        return ErroAcessoCaminho;
+    // A journal of this user that would not count after a crash is no use.
+    if (!podeGravar(::geteuid(), arq, acl)) {
+        *semPasta = true;
+        return ErroNenhum;
+    }
+    const QByteArray ident = identidade(fdArquivo, arq);
+    const int flagsNovo = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool criado = false;
+    ArquivoEm j = a.irmao(kSufixo);
+    int fd = -1;
+    fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
+    criado = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+        // An empty journal of someone who may write the file (one that could not be
+        // removed) is written over; anything else keeps the name.
+        Candidato c;
+        if (julga(j, arq, acl, ident, true, c) && c.gravavel() && !c.inteiro)
+            fd = std::exchange(c.fd, -1);
+    } else if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) {
+        const int e = ErroDoSistema(errno, j.caminho);
+        return e ? e : int(ErroEscrita);
+    }
+    if (fd < 0) {
+        // Something else holds the journal's name (a planted folder, another user's file):
+        // a name of this writer's own, which readers look for too.
+        for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
+            j = ArquivoEm{a.pasta, nomeAleatorio(a.nome + kSufixoProprio, kLetras), QString()};
+            j.caminho = a.caminho + QFile::decodeName(j.nome.mid(a.nome.size()));
+            fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0) {
+            // A folder this user may not create files in: no journal can be kept here.
+            if (errno == EACCES || errno == EPERM || errno == EROFS) {
+                *semPasta = true;
+                return ErroNenhum;
+            }
+            const int e = ErroDoSistema(errno, j.caminho);
+            return e ? e : int(ErroEscrita);
+        }
+        criado = true;
+    }
+    m_nome = j;
+    m_fd = fd;
+    if (criado)
+        direitosDoArquivo(fd, arq, acl);
+    const QByteArray t = textoDoDiario(conteudo, ident);
+    const bool ok = ::fstat(fd, &m_st) == 0 && ::ftruncate(fd, 0) == 0 && reservaEspaco(fd, t.size()) &&
+                    escreveTudo(fd, t, j.caminho) && ::fsync(fd) == 0 && (!criado || sincronizaPasta(j.pasta));
+    if (ok)
+        return ErroNenhum;
+    // The file is not touched: no journal, no write.
+    if (criado)
+        excluiSeMesmo(j.pasta, j.nome, m_st);
+    else
+        ::ftruncate(fd, 0);
+    ::close(m_fd);
+    m_fd = -1;
+    return ErroEscrita;
+}
+
+bool Escrita::fecha()
+{
+    if (m_fd < 0)
+        return true;
+    const bool ok = descarta(m_nome, m_fd, m_st);
+    ::close(m_fd);
+    m_fd = -1;
+    return ok;
+}
+
+} // namespace diario

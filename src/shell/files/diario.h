@@ -1,0 +1,58 @@
+#pragma once
+// The journal of a write in place: the file's whole new text, kept beside it
+// ("<file>.diario") until the file holds it, so that a writer that dies at any point
+// leaves a file that reads whole (a read takes a complete journal's text instead).
+//
+// A journal counts only when it is a regular file with one link that is not the file
+// itself, was made for this very file (its device and inode are in its header), and its
+// owner may write the file (by his id and all his groups, mode and ACL): anyone else may
+// plant one. One that does not count is never read, written, emptied or removed, and never
+// stops a write: where something else holds the journal's name, the writer keeps its
+// journal under a name of its own ("<file>.diario-" and twelve letters or digits), which
+// readers look for whenever the journal's own name is taken.
+#include "pasta.h"
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+namespace diario {
+
+// The file's text from a complete journal that counts, if there is one. fd: the file,
+// open; buscaOutros: look for journals under other names even when the journal's own
+// name is free (a writer, under the file's lock).
+bool texto(const ArquivoEm &a, int fd, bool buscaOutros, QByteArray &conteudo);
+
+// Before a write (under the file's lock): a complete journal of a write in place that was
+// cut off is put in place into the file first and then cleared, so that no later read
+// takes an old journal over newer text; journals that counted but were cut or were made
+// for another file are cleared. fd: the file, open for writing, or -1 (nothing to put it
+// into: the file is made new and meets no journal). 0, or the error number.
+int poeNoLugar(const ArquivoEm &a, int fd);
+
+// A journal being written: open() writes the text whole and durably, fecha() clears it
+// once the file holds that text.
+class Escrita {
+public:
+    Escrita() = default;
+    ~Escrita();
+    Escrita(const Escrita &) = delete;
+    Escrita &operator=(const Escrita &) = delete;
+    // 0: the journal holds the text. ErroEscrita and others: no journal could be kept for
+    // a reason that would also stop the write (a full disk): the file must stay untouched.
+    // semPasta is set (and 0 returned) where this user may not create files in the folder:
+    // the write goes on without a journal there.
+    int abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo, bool *semPasta);
+    // Clears the journal: removed, or emptied where it cannot be removed.
+    bool fecha();
+
+private:
+    ArquivoEm m_nome;
+    int m_fd = -1;
+    struct stat m_st {};
+};
+
+// Whether nome is the name of a journal of the file arquivo under a writer's own name.
+bool ehNomeProprio(const QByteArray &nome, const QByteArray &arquivo);
+
+} // namespace diario

@@ -1,0 +1,70 @@
+#pragma once
+// Folders held open, and the files named in them: the lock, the read and the write of one
+// change all reach the file relative to its open folder, so that a name on the way that is
+// swapped for a link meanwhile cannot send them elsewhere.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+class PastaAberta {
+public:
+    PastaAberta() = default;
+    ~PastaAberta();
+    PastaAberta(PastaAberta &&o) noexcept;
+    PastaAberta &operator=(PastaAberta &&o) noexcept;
+    PastaAberta(const PastaAberta &) = delete;
+    PastaAberta &operator=(const PastaAberta &) = delete;
+    // The folder by its path (links on a path that the user or the administrator chose
+    // are followed); errno tells why not.
+    static PastaAberta dePasta(const QString &caminho);
+    // The folder that holds a file; nome gets the file's own name.
+    static PastaAberta deArquivo(const QString &caminho, QByteArray *nome);
+    // A folder inside this one, never through a link (a link there gives ELOOP).
+    PastaAberta sub(const QByteArray &nome) const;
+    bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+private:
+    explicit PastaAberta(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// A file named in an open folder. caminho is its whole path, for the fault seam and the
+// error messages; the file itself is reached through the folder only.
+struct ArquivoEm {
+    int pasta = -1;
+    QByteArray nome;
+    QString caminho;
+    // Another name in the same folder: the file's name with a suffix.
+    ArquivoEm irmao(const QByteArray &sufixo) const;
+};
+
+// Opens the folder of a file path into pasta and names the file in it: 0, or the error
+// number (an empty path, a folder that cannot be reached).
+int arquivoNaPasta(const QString &caminho, PastaAberta &pasta, ArquivoEm &a);
+// The names in an open folder, "." and ".." left out; false when it cannot be listed.
+bool nomesDaPasta(int pasta, QList<QByteArray> &nomes);
+// Removes every name in an open folder that is not a folder, never following a link;
+// false when a subfolder is there (nothing is removed then) or a name could not go.
+bool esvaziaPasta(int pasta);
+// Makes the folder's own entries (a file made, renamed or removed in it) durable.
+bool sincronizaPasta(int pasta);
+
+bool mesmoArquivo(const struct stat &a, const struct stat &b);
+// Removes the name only while it still holds the file st.
+bool excluiSeMesmo(int pasta, const QByteArray &nome, const struct stat &st);
+// The prefix followed by n random letters or digits.
+QByteArray nomeAleatorio(const QByteArray &prefixo, int n);
+// Whether nome is the prefix followed by n letters or digits (as nomeAleatorio makes).
+bool ehNomeAleatorio(const QByteArray &nome, const QByteArray &prefixo, int n);
+
+bool existeArquivo(const QString &caminho);   // a normal file (not hidden, not a folder)
+bool existePasta(const QString &caminho);
+int excluirArquivo(const QString &caminho);
+int criarPasta(const QString &caminho);
+// Folder text with one trailing separator.
+QString comBarra(const QString &pasta);
+QString semBarra(const QString &pasta);
