@@ -3,6 +3,7 @@
 #   bash scripts/bench.sh            all of them
 #   bash scripts/bench.sh inicio     only the start-up timing
 #   bash scripts/bench.sh registro   only the registry files and the settings migration
+#   bash scripts/bench.sh arquivos   only the shared files: a registry read, register writes in place and by replace
 #   bash scripts/bench.sh memoria    only memory and start time of the real program (scripts/bench_memoria.sh)
 #   bash scripts/bench.sh cpu        only the processor time: idle windows, keystrokes
 set -euo pipefail
@@ -74,6 +75,9 @@ if [ "$what" = all ] || [ "$what" = cpu ]; then
 fi
 if [ "$what" = registro ]; then
   QT_QPA_PLATFORM=offscreen build/bench/bench_registro
+fi
+if [ "$what" = arquivos ]; then
+  QT_QPA_PLATFORM=offscreen build/bench/bench_arquivos
 fi
 if [ "$what" = all ]; then
   for b in build/bench/bench_*; do

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -53,12 +54,14 @@ bool daMaquina(const QString &pasta)
 // A key's folder, reached from the store's own folder one name at a time and never
 // through a link: a key folder swapped for a link (another user may rename one in a
 // store its administrator opened to everyone) is refused, and nothing is read, written
-// or deleted through it. With criar, missing folders along the path are made.
+// or deleted through it. With criar, missing folders along the path are made. Each public
+// operation walks the path once and hands the open folder to the steps that need it.
 struct Caminho {
-    PastaAberta mae;     // the folder that holds the key's folder (none for a root)
+    PastaAberta mae;     // the folder that holds the key's folder (the store's for a root)
     PastaAberta pasta;   // the key's own folder
     QByteArray nome;     // its name in mae
     QString texto;       // its path, with a trailing separator
+    int erro = 0;        // why the walk stopped (errno), when it did
     bool ok() const { return pasta.ok(); }
     ArquivoEm valores() const
     {
@@ -95,47 +98,63 @@ QString pastaDoArmazem(qint32 raiz)
     return p.isEmpty() ? p : QFileInfo(semBarra(p)).path();
 }
 
-// Walks to the key's folder; novas gets the keys made on the way (their folder paths and names).
-Caminho caminhoDe(const Chave &c, bool criar, QList<QPair<QString, QString>> *novas = nullptr)
+// Called for each key folder the walk makes, before it goes deeper: the key as far as
+// that folder, the folder just made (in a Caminho of its own) and the name as written.
+// false stops the walk.
+using AoCriar = std::function<bool(const Chave &, const Caminho &, const QString &)>;
+
+bool anda(Caminho &r, const Chave &c, bool criar, const AoCriar &aoCriar)
 {
-    Caminho r;
     const QString base = pastaDoArmazem(c.raiz);
     if (base.isEmpty() || pastaChave(c).isEmpty()) {
         errno = EINVAL;
-        return r;
+        return false;
     }
     PastaAberta atual = PastaAberta::dePasta(base);
     if (!atual.ok() && errno == ENOENT && criar) {
         // The store's own folder is made by its path, where the administrator put it.
         if (!(criarPasta(QFileInfo(base).path()) == ErroNenhum &&
               criaPastaEm(PastaAberta::dePasta(QFileInfo(base).path()), QFile::encodeName(QFileInfo(base).fileName()), base)))
-            return r;
+            return false;
         atual = PastaAberta::dePasta(base);
     }
     if (!atual.ok())
-        return r;
+        return false;
     QString texto = comBarra(base);
     QList<QPair<QByteArray, QString>> passos{{nomeRaiz(c.raiz).toLatin1(), QString()}};
     for (const QString &n : c.nomes)
         passos.append({QFile::encodeName(nomePasta(n)), n});
-    for (const auto &[nome, nomeChave] : passos) {
+    for (qsizetype i = 0; i < passos.size(); ++i) {
+        const auto &[nome, nomeChave] = passos[i];
         texto += QFile::decodeName(nome) + QLatin1Char('/');
-        PastaAberta prox = atual.sub(nome);
-        if (!prox.ok() && errno == ENOENT && criar) {
-            if (!criaPastaEm(atual, nome, texto))
-                return r;
-            prox = atual.sub(nome);
-            if (prox.ok() && novas && !nomeChave.isEmpty())
-                novas->append({texto, nomeChave});
-        }
-        if (!prox.ok())
-            return r;
+        r.pasta = atual.sub(nome);
         r.mae = std::move(atual);
         r.nome = nome;
-        atual = std::move(prox);
+        r.texto = texto;
+        if (!r.pasta.ok() && errno == ENOENT && criar) {
+            if (!criaPastaEm(r.mae, nome, texto))
+                return false;
+            r.pasta = r.mae.sub(nome);
+            if (r.pasta.ok() && aoCriar && !nomeChave.isEmpty() && !aoCriar(Chave{c.raiz, c.nomes.mid(0, i)}, r, nomeChave))
+                return false;
+        }
+        if (!r.pasta.ok())
+            return false;
+        atual = std::move(r.pasta);
     }
     r.pasta = std::move(atual);
-    r.texto = texto;
+    return true;
+}
+
+// Walks to the key's folder (with criar, making what is missing; aoCriar is told of each
+// key made).
+Caminho caminhoDe(const Chave &c, bool criar = false, const AoCriar &aoCriar = {})
+{
+    Caminho r;
+    if (!anda(r, c, criar, aoCriar)) {
+        r.erro = errno;
+        r.pasta = PastaAberta();
+    }
     return r;
 }
 
@@ -344,9 +363,8 @@ bool aplicaMudancas(QList<Valor> &valores, const QList<Mudanca> &mudancas)
 }
 
 // Reads, changes and replaces one key file under its lock.
-bool gravaMudancas(const Chave &c, const QString &nomeChave, const QList<Mudanca> &mudancas)
+bool gravaMudancas(const Caminho &cam, const QString &nomeChave, const QList<Mudanca> &mudancas)
 {
-    const Caminho cam = caminhoDe(c, false);
     if (!cam.ok())
         return false;
     const ArquivoEm arq = cam.valores();
@@ -416,28 +434,78 @@ void descarrega()
         const QHash<QString, ChavePendente> chaves = std::exchange(p.chaves, {});
         if (!emParalelo(ordem.size(), [&](qsizetype i) {
                 const ChavePendente &c = chaves[ordem[i]];
-                return gravaMudancas(c.chave, c.nome, c.mudancas);
+                return gravaMudancas(caminhoDe(c.chave), c.nome, c.mudancas);
             }))
             p.falhou = true;
     }
     if (!p.novas.isEmpty()) {
         const auto novas = std::exchange(p.novas, {});
-        if (!emParalelo(novas.size(), [&](qsizetype i) { return gravaCabecalho(caminhoDe(novas[i].first, false), novas[i].second); }))
+        if (!emParalelo(novas.size(), [&](qsizetype i) { return gravaCabecalho(caminhoDe(novas[i].first), novas[i].second); }))
             p.falhou = true;
     }
     p.acessos.clear();
+}
+
+// Whether this user may read the key, write it, or both. cam: the key's path, walked here
+// when not given; a batch asks each key and kind once, before it writes anything.
+bool permite(const Chave &c, const QString &pasta, Acesso acesso, const Caminho *cam = nullptr)
+{
+    Pendente &p = pendente();
+    const QString chave = pasta + QChar(u'0' + int(acesso));
+    if (p.lotes > 0) {
+        const auto it = p.acessos.constFind(chave);
+        if (it != p.acessos.cend())
+            return *it;
+    }
+    Caminho proprio;
+    if (!cam) {
+        proprio = caminhoDe(c);
+        cam = &proprio;
+    }
+    const bool ler = acesso != Acesso::Gravar, gravar = acesso != Acesso::Ler;
+    const QString arq = arquivoValores(pasta);
+    bool r = false;
+    if (!cam->ok()) {
+        r = cam->erro == ENOENT && c.nomes.isEmpty() && !gravar;  // a root not made yet is empty
+    } else if (!permiteEm(cam->pasta.fd(), ".", ler ? R_OK | X_OK : X_OK)) {
+        r = false;
+    } else if ((ler && svc().falhaArquivo(OpArquivo::Ler, arq) != ErroNenhum) ||
+               (gravar && svc().falhaArquivo(OpArquivo::Gravar, arq) != ErroNenhum)) {
+        r = false;
+    } else if (permiteEm(cam->pasta.fd(), ARQUIVO_VALORES, (ler ? R_OK : 0) | (gravar ? W_OK : 0))) {
+        r = true;
+    } else {
+        r = errno == ENOENT && (!gravar || permiteEm(cam->pasta.fd(), ".", W_OK));  // no values yet
+    }
+    if (p.lotes > 0)
+        p.acessos.insert(chave, r);
+    return r;
+}
+
+// Walks to the key into cam and tells whether it may be opened this way.
+bool abreCaminho(const Chave &c, Acesso acesso, Caminho &cam)
+{
+    const QString pasta = pastaChave(c);
+    if (pasta.isEmpty())
+        return false;
+    cam = caminhoDe(c);
+    return permite(c, pasta, acesso, &cam);
 }
 
 // One change of a value: written at once, or collected while a batch is open.
 bool muda(const Chave &c, Mudanca m)
 {
     const QString pasta = pastaChave(c);
-    if (pasta.isEmpty() || !abre(c, Acesso::Gravar))
+    if (pasta.isEmpty())
         return false;
     const QString nomeChave = c.nomes.isEmpty() ? nomeRaiz(c.raiz) : c.nomes.last();
     Pendente &p = pendente();
-    if (p.lotes == 0)
-        return gravaMudancas(c, nomeChave, {m});
+    if (p.lotes == 0) {
+        Caminho cam;
+        return abreCaminho(c, Acesso::Gravar, cam) && gravaMudancas(cam, nomeChave, {m});
+    }
+    if (!permite(c, pasta, Acesso::Gravar))
+        return false;
     auto it = p.chaves.find(pasta);
     if (it == p.chaves.end()) {
         it = p.chaves.insert(pasta, ChavePendente{c, nomeChave, {}});
@@ -580,53 +648,20 @@ QString pastaChave(const Chave &c)
 bool abre(const Chave &c, Acesso acesso)
 {
     const QString pasta = pastaChave(c);
-    if (pasta.isEmpty())
-        return false;
-    Pendente &p = pendente();
-    const QString chave = pasta + QChar(u'0' + int(acesso));
-    if (p.lotes > 0) {
-        const auto it = p.acessos.constFind(chave);
-        if (it != p.acessos.cend())
-            return *it;
-    }
-    const bool ler = acesso != Acesso::Gravar, gravar = acesso != Acesso::Ler;
-    const QString arq = arquivoValores(pasta);
-    bool r = false;
-    const Caminho cam = caminhoDe(c, false);
-    if (!cam.ok()) {
-        r = errno == ENOENT && c.nomes.isEmpty() && !gravar;  // a root not made yet is empty
-    } else if (!permiteEm(cam.pasta.fd(), ".", ler ? R_OK | X_OK : X_OK)) {
-        r = false;
-    } else if ((ler && svc().falhaArquivo(OpArquivo::Ler, arq) != ErroNenhum) ||
-               (gravar && svc().falhaArquivo(OpArquivo::Gravar, arq) != ErroNenhum)) {
-        r = false;
-    } else if (permiteEm(cam.pasta.fd(), ARQUIVO_VALORES, (ler ? R_OK : 0) | (gravar ? W_OK : 0))) {
-        r = true;
-    } else {
-        r = errno == ENOENT && (!gravar || permiteEm(cam.pasta.fd(), ".", W_OK));  // no values yet
-    }
-    if (p.lotes > 0)
-        p.acessos.insert(chave, r);
-    return r;
+    return !pasta.isEmpty() && permite(c, pasta, acesso);
 }
 
 bool cria(const Chave &c)
 {
     Pendente &pend = pendente();
     pend.acessos.clear();
-    QList<QPair<QString, QString>> novas;
-    const Caminho cam = caminhoDe(c, true, &novas);
-    if (!cam.ok())
-        return false;
     // The file of each key made on the way holds its name as written.
-    for (qsizetype i = 0; i < novas.size(); ++i) {
-        Chave k{c.raiz, c.nomes.mid(0, c.nomes.size() - (novas.size() - 1 - i))};
-        if (pend.lotes > 0)
-            pend.novas.append({k, novas[i].second});
-        else if (!gravaCabecalho(caminhoDe(k, false), novas[i].second))
-            return false;
-    }
-    return true;
+    return caminhoDe(c, true, [&pend](const Chave &k, const Caminho &cam, const QString &nome) {
+               if (pend.lotes == 0)
+                   return gravaCabecalho(cam, nome);
+               pend.novas.append({k, nome});
+               return true;
+           }).ok();
 }
 
 bool exclui(const Chave &c)
@@ -635,7 +670,7 @@ bool exclui(const Chave &c)
     const QString pasta = pastaChave(c);
     if (c.nomes.isEmpty() || pasta.isEmpty() || svc().falhaArquivo(OpArquivo::Excluir, pasta) != ErroNenhum)
         return false;
-    const Caminho cam = caminhoDe(c, false);
+    const Caminho cam = caminhoDe(c);
     if (!cam.ok() || !cam.mae.ok())
         return false;
     // Only a key without subkeys goes; what its folder holds is removed by name, never
@@ -658,9 +693,9 @@ bool subchaves(const Chave &c, QStringList &nomes)
 {
     descarrega();
     nomes.clear();
-    if (!abre(c, Acesso::Ler))
+    Caminho cam;
+    if (!abreCaminho(c, Acesso::Ler, cam))
         return false;
-    const Caminho cam = caminhoDe(c, false);
     if (!cam.ok())
         return c.nomes.isEmpty();   // a root not made yet has no subkeys
     QList<QByteArray> entradas;
@@ -682,13 +717,13 @@ bool subchaves(const Chave &c, QStringList &nomes)
     return true;
 }
 
-bool valores(const Chave &c, QList<Valor> &lista)
+bool valores(const Chave &c, QList<Valor> &lista, Acesso acesso)
 {
     descarrega();
     lista.clear();
-    if (!abre(c, Acesso::Ler))
+    Caminho cam;
+    if (!abreCaminho(c, acesso, cam))
         return false;
-    const Caminho cam = caminhoDe(c, false);
     if (!cam.ok())
         return c.nomes.isEmpty();   // a root not made yet has no values
     Arquivo a = leArquivo(cam.valores());
@@ -698,10 +733,10 @@ bool valores(const Chave &c, QList<Valor> &lista)
     return true;
 }
 
-bool le(const Chave &c, const QString &nome, Valor &v)
+bool le(const Chave &c, const QString &nome, Valor &v, Acesso acesso)
 {
     QList<Valor> lista;
-    if (!valores(c, lista))
+    if (!valores(c, lista, acesso))
         return false;
     const qsizetype i = indice(lista, nome);
     if (i < 0)

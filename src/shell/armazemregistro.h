@@ -81,10 +81,12 @@ bool cria(const Chave &c);
 bool exclui(const Chave &c);
 // The subkeys' names as written, in alphabetical order; false when the key cannot be read.
 bool subchaves(const Chave &c, QStringList &nomes);
-// The values in the order they were first written; false when the key cannot be read.
-bool valores(const Chave &c, QList<Valor> &lista);
-// One value; false when the key or the value cannot be read.
-bool le(const Chave &c, const QString &nome, Valor &v);
+// The values in the order they were first written; false when the key cannot be read (or,
+// with Acesso::Total, cannot be written too).
+bool valores(const Chave &c, QList<Valor> &lista, Acesso acesso = Acesso::Ler);
+// One value; false when the key or the value cannot be read (or, with Acesso::Total, the
+// key cannot be written too).
+bool le(const Chave &c, const QString &nome, Valor &v, Acesso acesso = Acesso::Ler);
 // Sets one value (replacing one of the same name in its place); false on failure.
 bool grava(const Chave &c, const Valor &v);
 // Deletes one value; false when the key cannot be written.

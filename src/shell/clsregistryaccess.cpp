@@ -153,8 +153,7 @@ QString clsRegistryAccess::ReadString(const QString &sPath, const QString &sName
     for (int passo = 0; passo < 2; ++passo) {
         const Chave c = chaveDe(raiz, sub);
         Valor v;
-        if (registro::abre(c, AllAcess ? Acesso::Total : Acesso::Ler) && registro::le(c, ansi(sName), v) &&
-            textoCabe(v.dados))
+        if (registro::le(c, ansi(sName), v, AllAcess ? Acesso::Total : Acesso::Ler) && textoCabe(v.dados))
             return comoTexto(v.dados);
         if (!hkcu || raiz != registro::HKLM)
             break;

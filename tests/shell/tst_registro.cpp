@@ -33,6 +33,7 @@ private slots:
     void armazemDanificado_data();
     void armazemDanificado();
     void modosDosArquivos();
+    void vinculoNoArmazem_data();
     void vinculoNoArmazem();
     void pastaTrocadaPorVinculo_data();
     void pastaTrocadaPorVinculo();
@@ -454,21 +455,39 @@ void TstRegistro::modosDosArquivos()
     QCOMPARE(modo(env.registro() + QStringLiteral("HKCU/software/zolfen/%valores")), 0600);
 }
 
-// In a machine root opened to every user, another user replaced a value file by a link
-// to a private file of root's: a write as root refuses it, and the target stays as it was.
+// In a machine root opened to every user, another user replaced a value file by a link:
+// to a private file of root's, or to another key's values. Root reads the key as one
+// without values (its name too comes from its folder), a write as root is refused, and
+// the target stays as it was.
+void TstRegistro::vinculoNoArmazem_data()
+{
+    QTest::addColumn<bool>("outraChave");
+    QTest::newRow("link to a private file") << false;
+    QTest::newRow("link to another key's values") << true;
+}
+
 void TstRegistro::vinculoNoArmazem()
 {
+    QFETCH(bool, outraChave);
     AmbienteTeste env;
     clsRegistryAccess r;
     const QString chave = QStringLiteral("HKLM\\Software\\Zolfen");
     QVERIFY(r.WriteString(chave, QStringLiteral("v"), QStringLiteral("x")));
+    QVERIFY(r.WriteString(QStringLiteral("HKLM\\Software\\Outra"), QStringLiteral("v"), QStringLiteral("segredo")));
     const QString pasta = env.registro() + QStringLiteral("HKLM/software/zolfen");
-    const QString valores = pasta + QStringLiteral("/%valores"), alvo = env.caminho(QStringLiteral("privado"));
-    QVERIFY(QFile::copy(valores, alvo));
+    const QString valores = pasta + QStringLiteral("/%valores");
+    const QString alvo = outraChave ? env.registro() + QStringLiteral("HKLM/software/outra/%valores")
+                                    : env.caminho(QStringLiteral("privado"));
+    QVERIFY(outraChave || QFile::copy(valores, alvo));
     QVERIFY(::chmod(QFile::encodeName(alvo).constData(), 0600) == 0);
     QVERIFY(::chmod(QFile::encodeName(pasta).constData(), 0777) == 0);
     QVERIFY(QFile::remove(valores) && QFile::link(alvo, valores));
     const QByteArray antes = env.le(alvo);
+    QCOMPARE(r.ReadString(chave, QStringLiteral("v"), QStringLiteral("d")), QStringLiteral("d"));
+    QVERIFY(!r.ValueExists(chave, QStringLiteral("v")));
+    QStringList chaves;
+    QCOMPARE(r.EnumKeys(QStringLiteral("HKLM\\Software"), chaves), 2);
+    QCOMPARE(chaves, (QStringList{QStringLiteral("Outra"), QStringLiteral("zolfen")}));
     QCOMPARE(r.WriteString(chave, QStringLiteral("v"), QStringLiteral("y")), 0);
     QCOMPARE(env.le(alvo), antes);
     QCOMPARE(modo(alvo), 0600);
