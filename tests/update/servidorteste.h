@@ -50,13 +50,8 @@ public:
     }
     QString p(const QString &arquivo) const { return dir.filePath(arquivo); }
 
-    // The HTTPS clients of this process trust the server's CA; nothing else changes.
-    void confiaNoServidor() const
-    {
-        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        c.addCaCertificates(p(QStringLiteral("ca_srv.pem")));
-        QSslConfiguration::setDefaultConfiguration(c);
-    }
+    // The HTTPS clients of this process trust the server's CA, and it alone.
+    void confiaNoServidor() const { usaAutoridades(QFile::encodeName(p(QStringLiteral("ca_srv.pem")))); }
     QString hash(const QString &quem) const
     {
         const auto certs = QSslCertificate::fromPath(p(quem + QStringLiteral(".pem")));

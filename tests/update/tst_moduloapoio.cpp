@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLibrary>
 #include <QtTest>
 
 namespace {
@@ -269,11 +270,16 @@ void TstModuloApoio::moduloDaRede()
     instalaRede(nullptr);
     Rede *modulo = rede();
     env.s.programa = programa;
+    const auto volta = qScopeGuard([] { instalaRede(redeInterna()); });
     QVERIFY2(modulo, "vortiplex_rede.so is built beside the program");
     QVERIFY(modulo != redeInterna());
+    // The module's own copy of the network code trusts the test authority too.
+    const auto autoridades = reinterpret_cast<void (*)(const char *)>(
+        QLibrary::resolve(QStringLiteral(VP_PROGRAM_DIR "/vortiplex_rede"), "vortiplex_rede_autoridades"));
+    QVERIFY(autoridades);
+    autoridades(QFile::encodeName(pki().p(QStringLiteral("ca_srv.pem"))).constData());
     QCOMPARE(ConsultaAtualizacao(), EM_DIA);
     QCOMPARE(srv.alvos.size(), 1);
-    instalaRede(redeInterna());
 }
 
 void TstModuloApoio::verificaUpdate_data()
