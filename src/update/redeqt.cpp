@@ -93,13 +93,22 @@ public:
         return *m;
     }
 
-    void adiciona(Ligacao *l) { curl_multi_add_handle(m_multi, l->easy); }
+    // Added after the libcurl call under way, when there is one: a transfer may start
+    // from inside another one's report.
+    void adiciona(Ligacao *l)
+    {
+        if (m_dentro)
+            m_novas.push_back(l);
+        else
+            curl_multi_add_handle(m_multi, l->easy);
+    }
     void retira(Ligacao *l) { curl_multi_remove_handle(m_multi, l->easy); }
 
     // The request is gone; its transfer ends now, or after the libcurl call under way.
     void solta(Ligacao *l)
     {
         l->dono = nullptr;
+        std::erase(m_novas, l);
         if (m_dentro) {
             m_soltas.push_back(l);
             return;
@@ -204,6 +213,8 @@ private:
         m_dentro = false;
         for (Ligacao *l : std::exchange(m_soltas, {}))
             solta(l);
+        for (Ligacao *l : std::exchange(m_novas, {}))
+            curl_multi_add_handle(m_multi, l->easy);
         for (auto &[sock, v] : m_vigias) {
             if (v.le)
                 v.le->setEnabled(v.quer & CURL_POLL_IN);
@@ -220,7 +231,7 @@ private:
     CURLM *m_multi = nullptr;
     QTimer m_relogio;
     std::map<curl_socket_t, Vigia> m_vigias;
-    std::vector<Ligacao *> m_soltas;
+    std::vector<Ligacao *> m_soltas, m_novas;
     bool m_dentro = false;
     bool m_relogioPendente = false;
 };

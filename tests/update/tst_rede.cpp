@@ -73,6 +73,7 @@ private slots:
     void peloProxy_data();
     void peloProxy();
     void proxyPerguntadoACadaRedirecionamento();
+    void receptorQueRodaOLaco();
 
 private:
     std::optional<Prazo> m_prazo;
@@ -202,6 +203,45 @@ void TstRede::proxyPerguntadoACadaRedirecionamento()
     QCOMPARE(perguntas, (QList<QUrl>{QUrl(primeiro.url(QStringLiteral("/x"))), QUrl(isento.url(QStringLiteral("/y")))}));
     QCOMPARE(proxy.pedidos, QList<QByteArray>{"CONNECT 127.0.0.1:" + QByteArray::number(primeiro.porta()) + " HTTP/1.1"});
     QCOMPARE(isento.alvos, QList<QByteArray>{"/y"});
+}
+
+void TstRede::receptorQueRodaOLaco()
+{
+    // A report's receiver may run an event loop (a window repainting): the transfer goes on
+    // whole, and so does another one meanwhile.
+    ServidorTeste srv;
+    const QByteArray grande(1 << 20, 'g');
+    srv.responde = [&](int, const QByteArray &alvo) { return r200(alvo == "/x" ? grande : QByteArray("outro")); };
+    QByteArray outro;
+    bool outroOk = false;
+    std::unique_ptr<Transferencia> segunda;
+    QEventLoop laco;
+    QByteArray dados;
+    bool ok = false;
+    EventosDownload ev;
+    ev.dados = [&](const QByteArray &d) {
+        if (!segunda) {
+            EventosDownload ev2;
+            ev2.dados = [&](const QByteArray &d2) { outro += d2; };
+            ev2.fim = [&](bool ok2, qint64) { outroOk = ok2; };
+            segunda = redeInterna()->baixa(srv.url(QStringLiteral("/y")), ev2);
+        }
+        dados += d;
+        QEventLoop dentro;
+        QTimer::singleShot(1, &dentro, &QEventLoop::quit);
+        dentro.exec();
+    };
+    ev.fim = [&](bool o, qint64) {
+        ok = o;
+        laco.quit();
+    };
+    const auto primeira = redeInterna()->baixa(srv.url(QStringLiteral("/x")), ev);
+    QTimer::singleShot(10000, &laco, &QEventLoop::quit);
+    laco.exec();
+    QVERIFY(ok);
+    QCOMPARE(dados, grande);
+    QTRY_VERIFY(outroOk);
+    QCOMPARE(outro, QByteArray("outro"));
 }
 
 QTEST_MAIN(TstRede)
