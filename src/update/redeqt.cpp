@@ -1,41 +1,63 @@
 #include "redeqt.h"
 
+#include <curl/curl.h>
+
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QNetworkProxyFactory>
-#include <QPointer>
-#include <QSslSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <map>
+#include <vector>
 
 namespace {
 
-// An answer's status line and headers together; a real server sends well under 1 KB.
-constexpr qsizetype LIMITE_CABECALHO = 64 * 1024;
-// A chunk's size line of a chunked body.
-constexpr qsizetype LIMITE_LINHA_PEDACO = 1024;
-// What a socket may hold before we take it: the data go on as they arrive, and a server
-// sending faster than they go is held back by TCP instead of filling memory.
-constexpr qint64 BUFFER_LEITURA = 64 * 1024;
 // Redirections followed, as many as the toolkit's own HTTP client allows.
 constexpr int MAX_REDIRECIONAMENTOS = 50;
 
-// Client 1 takes the proxy the system names for the URL; client 2 always goes direct,
-// so it still gets through when a stale proxy setting blocks the first. The socket
-// reaches the server through the proxy's tunnel (CONNECT).
-QNetworkProxy proxyDoCliente(int cliente, const QUrl &url)
+QByteArray &autoridades()
 {
-    if (cliente == 1) {
-        const QList<QNetworkProxy> lista = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-        if (!lista.isEmpty()) {
-            QNetworkProxy p = lista.first();
-            if (p.type() == QNetworkProxy::HttpCachingProxy)
-                p.setType(QNetworkProxy::HttpProxy);
-            return p;
-        }
-    }
-    return QNetworkProxy(QNetworkProxy::NoProxy);
+    static QByteArray arquivo;
+    return arquivo;
+}
+
+ConsultaProxy &consultaProxy()
+{
+    static ConsultaProxy c;
+    return c;
+}
+
+struct Proxy {
+    QByteArray url; // "" goes direct
+    QByteArray usuario, senha;
+    QString host;
+};
+
+// Client 1 takes the proxy the system names for the URL; client 2 always goes direct,
+// so it still gets through when a stale proxy setting blocks the first.
+Proxy proxyDoCliente(int cliente, const QUrl &url)
+{
+    if (cliente != 1)
+        return {};
+    const QNetworkProxyQuery consulta(url);
+    const QList<QNetworkProxy> lista = consultaProxy() ? consultaProxy()(consulta)
+                                                       : QNetworkProxyFactory::systemProxyForQuery(consulta);
+    if (lista.isEmpty() || lista.first().hostName().isEmpty())
+        return {};
+    const QNetworkProxy &p = lista.first();
+    const char *esquema = p.type() == QNetworkProxy::HttpProxy || p.type() == QNetworkProxy::HttpCachingProxy
+                              ? "http://"
+                          : p.type() == QNetworkProxy::Socks5Proxy ? "socks5h://" : nullptr;
+    if (!esquema)
+        return {};
+    QByteArray host = QUrl::toAce(p.hostName());
+    if (host.isEmpty())
+        host = p.hostName().toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    return {esquema + host + ':' + QByteArray::number(p.port()), p.user().toUtf8(), p.password().toUtf8(),
+            p.hostName()};
 }
 
 bool precisaResolver(const QString &host)
@@ -44,77 +66,268 @@ bool precisaResolver(const QString &host)
     return !host.isEmpty() && !literal.setAddress(host);
 }
 
-bool ehRedirecionamento(int status)
+bool ehRedirecionamento(long status)
 {
-    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// One GET over HTTP/1.1 on a socket of its own, plain or TLS (certificates always
-// checked), one connection per request. Qt Network's HTTP client keeps an answer's
-// headers without any limit (a header line without end fills memory until a time-out)
-// and shows nothing of them before they end; here the status line and headers are
-// bounded, and the body goes to the caller as it arrives through a small read buffer.
-// Redirections are followed as the toolkit's client does by default: never from
-// https to http.
-class GetHttp : public QObject {
+class Pedido;
+
+// What libcurl's callbacks of one transfer reach. It outlives its request when the
+// request ends inside one of them: libcurl lets a transfer go only outside its callbacks.
+struct Ligacao {
+    CURL *easy = nullptr;
+    Pedido *dono = nullptr;
+    curl_slist *cabecalhos = nullptr;
+};
+
+// libcurl's multi interface on the event loop of the user-interface thread: a notifier
+// for each socket libcurl watches and a timer for the time-outs it asks for. Callers wait
+// in event loops of their own, so transfers go on while windows repaint.
+class Motor : public QObject {
+public:
+    static Motor &um()
+    {
+        // Never destroyed: its notifiers must not outlive the application object.
+        static Motor *m = new Motor;
+        return *m;
+    }
+
+    // Added after the libcurl call under way, when there is one: a transfer may start
+    // from inside another one's report.
+    void adiciona(Ligacao *l)
+    {
+        if (m_dentro)
+            m_novas.push_back(l);
+        else
+            curl_multi_add_handle(m_multi, l->easy);
+    }
+    void retira(Ligacao *l) { curl_multi_remove_handle(m_multi, l->easy); }
+
+    // The request is gone; its transfer ends now, or after the libcurl call under way.
+    void solta(Ligacao *l)
+    {
+        l->dono = nullptr;
+        std::erase(m_novas, l);
+        if (m_dentro) {
+            m_soltas.push_back(l);
+            return;
+        }
+        retira(l);
+        curl_easy_cleanup(l->easy);
+        curl_slist_free_all(l->cabecalhos);
+        delete l;
+    }
+
+private:
+    struct Vigia {
+        QSocketNotifier *le = nullptr, *escreve = nullptr;
+        int quer = 0; // CURL_POLL_*
+    };
+
+    Motor()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        m_multi = curl_multi_init();
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &Motor::aoSocket);
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Motor::aoTimer);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+        m_relogio.setSingleShot(true);
+        connect(&m_relogio, &QTimer::timeout, this, [this] { age(CURL_SOCKET_TIMEOUT, 0); });
+    }
+
+    static int aoTimer(CURLM *, long ms, void *eu)
+    {
+        auto *m = static_cast<Motor *>(eu);
+        if (ms < 0)
+            m->m_relogio.stop();
+        else
+            m->m_relogio.start(int(qMin<long>(ms, 24L * 3600 * 1000)));
+        return 0;
+    }
+
+    static int aoSocket(CURL *, curl_socket_t s, int quer, void *eu, void *)
+    {
+        static_cast<Motor *>(eu)->vigia(s, quer);
+        return 0;
+    }
+
+    static void descarta(QSocketNotifier *&n)
+    {
+        if (!n)
+            return;
+        // Deleted later: this may run inside the notifier's own signal.
+        n->setEnabled(false);
+        n->deleteLater();
+        n = nullptr;
+    }
+
+    void vigia(curl_socket_t s, int quer)
+    {
+        if (quer == CURL_POLL_REMOVE) {
+            const auto it = m_vigias.find(s);
+            if (it != m_vigias.end()) {
+                descarta(it->second.le);
+                descarta(it->second.escreve);
+                m_vigias.erase(it);
+            }
+            return;
+        }
+        Vigia &v = m_vigias[s];
+        v.quer = quer;
+        const auto cria = [this, s](QSocketNotifier::Type tipo, int evento) {
+            auto *n = new QSocketNotifier(qintptr(s), tipo, this);
+            connect(n, &QSocketNotifier::activated, this, [this, s, n, evento] { ativo(s, n, evento); });
+            return n;
+        };
+        if (!v.le)
+            v.le = cria(QSocketNotifier::Read, CURL_CSELECT_IN);
+        if (!v.escreve)
+            v.escreve = cria(QSocketNotifier::Write, CURL_CSELECT_OUT);
+        // While a libcurl call is under way its notifiers stay off (see ativo).
+        v.le->setEnabled(!m_dentro && (quer & CURL_POLL_IN));
+        v.escreve->setEnabled(!m_dentro && (quer & CURL_POLL_OUT));
+    }
+
+    void ativo(curl_socket_t s, QSocketNotifier *n, int evento)
+    {
+        if (m_dentro) {
+            // A report's receiver runs an event loop inside a libcurl call, which must not
+            // be entered again: the socket waits, off, until that call returns.
+            n->setEnabled(false);
+            return;
+        }
+        age(s, evento);
+    }
+
+    void age(curl_socket_t s, int evento)
+    {
+        if (m_dentro) {
+            m_relogioPendente = true;
+            return;
+        }
+        m_dentro = true;
+        int correndo = 0;
+        curl_multi_socket_action(m_multi, s, evento, &correndo);
+        m_dentro = false;
+        for (Ligacao *l : std::exchange(m_soltas, {}))
+            solta(l);
+        for (Ligacao *l : std::exchange(m_novas, {}))
+            curl_multi_add_handle(m_multi, l->easy);
+        for (auto &[sock, v] : m_vigias) {
+            if (v.le)
+                v.le->setEnabled(v.quer & CURL_POLL_IN);
+            if (v.escreve)
+                v.escreve->setEnabled(v.quer & CURL_POLL_OUT);
+        }
+        if (std::exchange(m_relogioPendente, false))
+            m_relogio.start(0);
+        colhe();
+    }
+
+    void colhe();
+
+    CURLM *m_multi = nullptr;
+    QTimer m_relogio;
+    std::map<curl_socket_t, Vigia> m_vigias;
+    std::vector<Ligacao *> m_soltas, m_novas;
+    bool m_dentro = false;
+    bool m_relogioPendente = false;
+};
+
+// One GET over HTTP/1.1, with its redirections, each hop a transfer of libcurl asked
+// for again from the proxy; certificates always checked. Redirections are followed here
+// rather than by libcurl so that each hop gets the proxy the system names for it; never
+// from https down to http.
+class Pedido {
 public:
     enum class Etapa { Conecta, Envia, Recebe };
 
-    // Each new stage of a connection, and Recebe again whenever data arrive.
+    // Each new stage of a hop, and Recebe again whenever data arrive.
     std::function<void(Etapa)> etapa;
     // The final answer's status and announced size (-1 when none), before its body.
     std::function<void(int, qint64)> resposta;
-    std::function<void(const QByteArray &)> corpo;
-    // The last report: true when the whole body arrived.
+    // A piece of the body; false ends the transfer as incomplete.
+    std::function<bool(QByteArrayView)> corpo;
+    // The last report: true when the whole answer arrived.
     std::function<void(bool)> fim;
 
-    GetHttp(const QByteArray &agente, const QNetworkProxy &proxy) : m_agente(agente), m_proxy(proxy) {}
-    ~GetHttp() override { descartaSocket(); }
+    Pedido(int cliente, const QByteArray &agente) : m_cliente(cliente)
+    {
+        m_l->dono = this;
+        m_l->easy = curl_easy_init();
+        CURL *e = m_l->easy;
+        curl_easy_setopt(e, CURLOPT_PRIVATE, m_l);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(e, CURLOPT_USERAGENT, agente.constData());
+        m_l->cabecalhos = curl_slist_append(curl_slist_append(nullptr, "Cache-Control: no-cache"), "Pragma: no-cache");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_l->cabecalhos);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // One connection per request, as the server's answers are read to their end.
+        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+        // The route is ours alone: no proxy variable or exception list of libcurl's own.
+        curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+        curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!autoridades().isEmpty()) {
+            curl_easy_setopt(e, CURLOPT_CAINFO, autoridades().constData());
+            curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+        }
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Pedido::aoCabecalho);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, m_l);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Pedido::aoCorpo);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, m_l);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Pedido::aoConectar);
+        curl_easy_setopt(e, CURLOPT_PREREQDATA, m_l);
+        // The request's head going out is what tells us it was sent.
+        curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &Pedido::aoDepurar);
+        curl_easy_setopt(e, CURLOPT_DEBUGDATA, m_l);
+        curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+    }
+    ~Pedido() { Motor::um().solta(m_l); }
+    Pedido(const Pedido &) = delete;
+    Pedido &operator=(const Pedido &) = delete;
 
-    void inicia(const QUrl &url)
+    void inicia(const QByteArray &url)
     {
         m_url = url;
-        descartaSocket();
-        m_estado = Conectando;
-        m_cab.clear();
-        m_bytesCabecalho = 0;
+        m_local.clear();
+        m_destino.clear();
+        m_cabecalhoFeito = false;
         m_status = 0;
-        m_fechado = false;
-        const bool tls = url.scheme() == QLatin1String("https");
-        if (url.host().isEmpty() || (!tls && url.scheme() != QLatin1String("http"))) {
-            // Reported from the event loop, as every other end is.
-            QTimer::singleShot(0, this, [this] { encerra(false); });
-            return;
-        }
-        QSslSocket *ssl = tls ? new QSslSocket(this) : nullptr;
-        m_socket = ssl ? ssl : new QTcpSocket(this);
-        m_socket->setProxy(m_proxy);
-        m_socket->setReadBufferSize(BUFFER_LEITURA);
-        connect(m_socket, &QAbstractSocket::readyRead, this, &GetHttp::le);
-        connect(m_socket, &QAbstractSocket::bytesWritten, this, [this] {
-            if (m_estado == Enviando && m_socket->bytesToWrite() == 0) {
-                m_estado = Cabecalho;
-                avisa(Etapa::Recebe);
-            }
-        });
-        connect(m_socket, &QAbstractSocket::errorOccurred, this, &GetHttp::fechou);
-        connect(m_socket, &QAbstractSocket::disconnected, this, &GetHttp::fechou);
+        const QUrl u = QUrl::fromEncoded(url);
+        const Proxy proxy = proxyDoCliente(m_cliente, u);
+        m_resolve = precisaResolver(proxy.url.isEmpty() ? u.host() : proxy.host);
+        CURL *e = m_l->easy;
+        curl_easy_setopt(e, CURLOPT_URL, url.constData());
+        curl_easy_setopt(e, CURLOPT_PROXY, proxy.url.constData());
+        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxy.usuario.isEmpty() ? nullptr : proxy.usuario.constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxy.senha.isEmpty() ? nullptr : proxy.senha.constData());
         avisa(Etapa::Conecta);
-        const quint16 porta = quint16(url.port(tls ? 443 : 80));
-        if (ssl) {
-            connect(ssl, &QSslSocket::encrypted, this, &GetHttp::envia);
-            ssl->connectToHostEncrypted(url.host(), porta);
-        } else {
-            connect(m_socket, &QAbstractSocket::connected, this, &GetHttp::envia);
-            m_socket->connectToHost(url.host(), porta);
-        }
+        Motor::um().adiciona(m_l);
     }
 
-    int status() const { return m_status; }
+    int status() const { return int(m_status); }
+    // The present hop names a host, its own or its proxy's, to be looked up first.
+    bool resolve() const { return m_resolve; }
+
+    // Called by the multi interface when the present hop's transfer ended.
+    void terminou(CURLcode resultado)
+    {
+        Motor::um().retira(m_l);
+        if (!m_destino.isEmpty()) {
+            redireciona();
+            return;
+        }
+        if (fim)
+            fim(resultado == CURLE_OK && m_cabecalhoFeito);
+    }
 
 private:
-    enum Estado { Conectando, Enviando, Cabecalho, CorpoTamanho, CorpoAteFechar, PedacoTamanho, PedacoDados,
-                  PedacoFim, Trailer, Terminado };
+    static Pedido *de(void *l) { return static_cast<Ligacao *>(l)->dono; }
 
     void avisa(Etapa e)
     {
@@ -122,315 +335,134 @@ private:
             etapa(e);
     }
 
-    void descartaSocket()
+    static int aoConectar(void *l, char *, char *, int, int)
     {
-        if (!m_socket)
-            return;
-        // Deleted later: this may run inside one of the socket's own signals.
-        m_socket->disconnect(this);
-        m_socket->abort();
-        m_socket->setParent(nullptr);
-        m_socket->deleteLater();
-        m_socket = nullptr;
+        if (Pedido *p = de(l))
+            p->avisa(Etapa::Envia);
+        return CURL_PREREQFUNC_OK;
     }
 
-    void envia()
+    static int aoDepurar(CURL *, curl_infotype tipo, char *, size_t, void *l)
     {
-        if (m_estado != Conectando)
-            return;
-        m_estado = Enviando;
-        avisa(Etapa::Envia);
-        QByteArray alvo = m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-        if (alvo.isEmpty())
-            alvo = "/";
-        QByteArray host = m_url.host(QUrl::FullyEncoded).toLatin1();
-        if (host.contains(':'))
-            host = '[' + host + ']';
-        const int padrao = m_url.scheme() == QLatin1String("https") ? 443 : 80;
-        if (m_url.port(padrao) != padrao)
-            host += ':' + QByteArray::number(m_url.port());
-        m_socket->write("GET " + alvo + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + m_agente +
-                        "\r\nCache-Control: no-cache\r\nPragma: no-cache\r\nConnection: close\r\n\r\n");
+        if (tipo == CURLINFO_HEADER_OUT)
+            if (Pedido *p = de(l))
+                p->avisa(Etapa::Recebe);
+        return 0;
     }
 
-    void le()
+    static size_t aoCabecalho(char *d, size_t, size_t n, void *l)
     {
-        // A report's receiver may run the event loop; what arrives meanwhile waits in the
-        // socket for the loop below.
-        if (m_lendo)
-            return;
-        m_lendo = true;
-        QPointer<GetHttp> vivo(this);
-        while (m_socket && m_estado != Terminado && m_socket->bytesAvailable() > 0) {
-            if (m_estado == Conectando || m_estado == Enviando)
-                m_estado = Cabecalho; // an answer before the request was reported written
-            avisa(Etapa::Recebe);
-            if (!vivo)
-                return;
-            const qint64 n = m_socket->read(m_buf.data(), m_buf.size());
-            if (n <= 0)
-                break;
-            processa(QByteArrayView(m_buf.constData(), n));
-            if (!vivo)
-                return;
+        Pedido *p = de(l);
+        return p ? p->cabecalho(QByteArrayView(d, qsizetype(n))) : 0;
+    }
+
+    static size_t aoCorpo(char *d, size_t, size_t n, void *l)
+    {
+        Pedido *p = de(l);
+        return p ? p->dados(QByteArrayView(d, qsizetype(n))) : 0;
+    }
+
+    // Returning other than the line's size ends the transfer.
+    size_t cabecalho(QByteArrayView linha)
+    {
+        avisa(Etapa::Recebe);
+        if (m_cabecalhoFeito)
+            return linha.size(); // a trailer of a chunked body
+        if (linha.startsWith("HTTP/")) {
+            m_local.clear(); // a new answer after an interim one
+            return linha.size();
         }
-        m_lendo = false;
-        if (m_fechado && m_estado != Terminado)
-            terminaAoFechar();
-    }
-
-    // The connection ended or failed: what is still in the buffer is read first.
-    void fechou()
-    {
-        m_fechado = true;
-        le();
-    }
-
-    void terminaAoFechar()
-    {
-        // Without a size the body ends where the server closes the connection.
-        const auto erro = m_socket ? m_socket->error() : QAbstractSocket::UnknownSocketError;
-        encerra(m_estado == CorpoAteFechar &&
-                (erro == QAbstractSocket::RemoteHostClosedError || erro == QAbstractSocket::UnknownSocketError));
-    }
-
-    void encerra(bool completo)
-    {
-        if (m_estado == Terminado)
-            return;
-        m_estado = Terminado;
-        descartaSocket();
-        if (fim)
-            fim(completo);
-    }
-
-    // Takes the bytes of a line ending in LF into m_cab; true when it ended. False with
-    // the state Terminado when the line passes its limit, or, for the lines of the
-    // answer's head and trailer, when all of them together pass LIMITE_CABECALHO.
-    bool juntaLinha(QByteArrayView &dados, qsizetype limite, bool doCabecalho = false)
-    {
-        const qsizetype lf = dados.indexOf('\n');
-        const qsizetype n = lf < 0 ? dados.size() : lf + 1;
-        if (doCabecalho)
-            m_bytesCabecalho += n;
-        if (m_cab.size() + n > limite || m_bytesCabecalho > LIMITE_CABECALHO) {
-            encerra(false);
-            return false;
+        if (linha != "\r\n" && linha != "\n") {
+            // The first Location of an answer is the one taken, as every client does.
+            if (m_local.isEmpty() && linha.size() > 9 && QByteArrayView(linha.first(9)).compare("location:", Qt::CaseInsensitive) == 0)
+                m_local = linha.sliced(9).trimmed().toByteArray();
+            return linha.size();
         }
-        m_cab += dados.first(n);
-        dados = dados.sliced(n);
-        return lf >= 0;
-    }
-
-    void entrega(QByteArrayView dados)
-    {
-        if (corpo && !dados.isEmpty())
-            corpo(dados.toByteArray());
-    }
-
-    // Hands on what of the data the body (or the chunk) still owes; true when it is all
-    // there. The receiver may end this request meanwhile.
-    bool entregaResta(QByteArrayView &dados)
-    {
-        const qsizetype n = qsizetype(qMin<qint64>(m_resta, dados.size()));
-        m_resta -= n;
-        const bool completo = m_resta == 0;
-        const QByteArrayView parte = dados.first(n);
-        dados = dados.sliced(n);
-        entrega(parte);
-        return completo;
-    }
-
-    void processa(QByteArrayView dados)
-    {
-        QPointer<GetHttp> vivo(this);
-        while (vivo && m_estado != Terminado && !dados.isEmpty()) {
-            switch (m_estado) {
-            case Cabecalho: {
-                // Every line counts towards the limit, a blank one too; the head ends at an
-                // empty line (CR LF or a bare LF).
-                while (!dados.isEmpty() && m_estado == Cabecalho) {
-                    if (!juntaLinha(dados, LIMITE_CABECALHO, true))
-                        return;
-                    if (m_cab.endsWith("\n\n") || m_cab.endsWith("\n\r\n")) {
-                        const QByteArray cab = m_cab;
-                        m_cab.clear();
-                        fimDoCabecalho(cab);
-                        if (!vivo)
-                            return;
-                    }
-                }
-                break;
-            }
-            case CorpoTamanho:
-                if (entregaResta(dados) && vivo)
-                    encerra(true);
-                break;
-            case CorpoAteFechar:
-                entrega(dados);
-                dados = {};
-                break;
-            case PedacoTamanho:
-                if (juntaLinha(dados, LIMITE_LINHA_PEDACO)) {
-                    QByteArray linha = m_cab.trimmed();
-                    m_cab.clear();
-                    if (const qsizetype extensao = linha.indexOf(';'); extensao >= 0)
-                        linha = linha.left(extensao).trimmed();
-                    bool ok = false;
-                    m_resta = linha.toLongLong(&ok, 16);
-                    if (!ok || m_resta < 0)
-                        encerra(false);
-                    else
-                        m_estado = m_resta == 0 ? Trailer : PedacoDados;
-                }
-                break;
-            case PedacoDados:
-                if (entregaResta(dados) && vivo)
-                    m_estado = PedacoFim;
-                break;
-            case PedacoFim:
-                // The line end after a chunk's data, and nothing else.
-                if (juntaLinha(dados, 2)) {
-                    const bool vazia = m_cab == "\r\n" || m_cab == "\n";
-                    m_cab.clear();
-                    if (!vazia)
-                        encerra(false);
-                    else
-                        m_estado = PedacoTamanho;
-                }
-                break;
-            case Trailer:
-                if (juntaLinha(dados, LIMITE_CABECALHO, true)) {
-                    const bool vazia = m_cab == "\r\n" || m_cab == "\n";
-                    m_cab.clear();
-                    if (vazia)
-                        encerra(true);
-                }
-                break;
-            default:
-                return;
-            }
+        curl_easy_getinfo(m_l->easy, CURLINFO_RESPONSE_CODE, &m_status);
+        if (m_status < 200)
+            return linha.size();
+        m_cabecalhoFeito = true;
+        if (ehRedirecionamento(m_status) && !m_local.isEmpty()) {
+            m_destino = destinoDe(m_local);
+            // An unusable target fails the request; a usable one starts the next hop.
+            return 0;
         }
-    }
-
-    void fimDoCabecalho(const QByteArray &cab)
-    {
-        QList<QByteArray> linhas = cab.split('\n');
-        for (QByteArray &l : linhas)
-            if (l.endsWith('\r'))
-                l.chop(1);
-        // Status line: "HTTP/1.x NNN reason".
-        const QByteArray &primeira = linhas.first();
-        const QList<QByteArray> partes = primeira.split(' ');
-        bool ok = false;
-        const int status = partes.size() >= 2 ? partes.at(1).toInt(&ok) : 0;
-        if (!primeira.startsWith("HTTP/1.") || !ok || status < 100 || status > 999) {
-            encerra(false);
-            return;
-        }
-        // An interim answer: the real one follows on the same connection.
-        if (status < 200) {
-            if (status == 101)
-                encerra(false);
-            return;
-        }
-        QByteArray tamanho, transferencia, local;
-        QByteArray *ultimo = nullptr;
-        for (qsizetype i = 1; i < linhas.size(); ++i) {
-            const QByteArray &l = linhas.at(i);
-            if (l.isEmpty())
-                continue;
-            if ((l.startsWith(' ') || l.startsWith('\t')) && ultimo) { // a folded line goes on the one before
-                *ultimo += ' ' + l.trimmed();
-                continue;
-            }
-            const qsizetype dois = l.indexOf(':');
-            if (dois <= 0) {
-                ultimo = nullptr;
-                continue;
-            }
-            const QByteArray nome = l.left(dois).trimmed().toLower();
-            const QByteArray valor = l.mid(dois + 1).trimmed();
-            ultimo = nome == "content-length" ? &tamanho
-                   : nome == "transfer-encoding" ? &transferencia
-                   : nome == "location" ? &local : nullptr;
-            if (ultimo) {
-                // Repeated fields join as a list, as HTTP reads them.
-                if (!ultimo->isEmpty())
-                    *ultimo += ',';
-                *ultimo += valor;
-            }
-        }
-        m_status = status;
-        if (ehRedirecionamento(status) && !local.isEmpty()) {
-            redireciona(local);
-            return;
-        }
-        qint64 total = -1;
-        if (transferencia.toLower().contains("chunked")) {
-            m_estado = PedacoTamanho;
-        } else if (!tamanho.isEmpty()) {
-            // The same size repeated is one size; sizes that differ are no answer.
-            for (const QByteArray &t : tamanho.split(',')) {
-                const qint64 v = t.trimmed().toLongLong(&ok);
-                if (!ok || v < 0 || (total >= 0 && v != total)) {
-                    encerra(false);
-                    return;
-                }
-                total = v;
-            }
-            m_resta = total;
-            m_estado = CorpoTamanho;
-        } else {
-            m_estado = CorpoAteFechar;
-        }
-        if (status == 204 || status == 304)
-            total = 0;
-        QPointer<GetHttp> vivo(this);
+        curl_off_t total = -1;
+        curl_easy_getinfo(m_l->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         if (resposta)
-            resposta(status, total);
-        if (vivo && total == 0)
-            encerra(true);
+            resposta(int(m_status), qint64(total));
+        return linha.size();
     }
 
-    void redireciona(const QByteArray &local)
+    size_t dados(QByteArrayView d)
     {
-        QUrl destino = QUrl::fromEncoded(local.trimmed());
-        if (destino.isValid() && destino.isRelative())
-            destino = m_url.resolved(destino);
-        const QString esquema = destino.scheme();
-        const bool valido = destino.isValid() && !destino.host().isEmpty() &&
-                            (esquema == QLatin1String("https") || esquema == QLatin1String("http"));
-        const bool menosSeguro = m_url.scheme() == QLatin1String("https") && esquema == QLatin1String("http");
+        avisa(Etapa::Recebe);
+        return corpo && !corpo(d) ? 0 : size_t(d.size());
+    }
+
+    // The target a Location names, resolved against the present address as libcurl does;
+    // "-" when it is no address to go to.
+    QByteArray destinoDe(const QByteArray &local) const
+    {
+        QByteArray destino = "-";
+        CURLU *u = curl_url();
+        char *texto = nullptr;
+        if (curl_url_set(u, CURLUPART_URL, m_url.constData(), 0) == CURLUE_OK &&
+            curl_url_set(u, CURLUPART_URL, local.constData(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_URL, &texto, 0) == CURLUE_OK)
+            destino = texto;
+        curl_free(texto);
+        curl_url_cleanup(u);
+        return destino;
+    }
+
+    void redireciona()
+    {
+        const QByteArray destino = std::exchange(m_destino, {});
+        const QUrl de = QUrl::fromEncoded(m_url), para = QUrl::fromEncoded(destino);
+        const QString esquema = para.scheme();
+        const bool valido = para.isValid() && (esquema == QLatin1String("https") || esquema == QLatin1String("http"));
+        const bool menosSeguro = de.scheme() == QLatin1String("https") && esquema == QLatin1String("http");
         if (!valido || menosSeguro || ++m_redirecionamentos > MAX_REDIRECIONAMENTOS) {
-            encerra(false);
+            if (fim)
+                fim(false);
             return;
         }
         inicia(destino);
     }
 
-    QByteArray m_agente;
-    QNetworkProxy m_proxy;
-    QUrl m_url;
-    QPointer<QTcpSocket> m_socket;
-    Estado m_estado = Conectando;
-    QByteArray m_cab;           // the head, or the line, being read
-    qsizetype m_bytesCabecalho = 0;
-    qint64 m_resta = 0;         // of the body or of the chunk
-    int m_status = 0;
+    Ligacao *m_l = new Ligacao;
+    int m_cliente;
+    QByteArray m_url;
+    QByteArray m_local;   // the first Location of the present answer
+    QByteArray m_destino; // the next hop, once the present one has ended
+    long m_status = 0;
+    bool m_cabecalhoFeito = false;
+    bool m_resolve = false;
     int m_redirecionamentos = 0;
-    bool m_lendo = false;
-    bool m_fechado = false;
-    QByteArray m_buf = QByteArray(BUFFER_LEITURA, Qt::Uninitialized);
 };
 
-class TransferenciaQt : public Transferencia {
+void Motor::colhe()
+{
+    int resta = 0;
+    while (CURLMsg *msg = curl_multi_info_read(m_multi, &resta)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        Ligacao *l = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &l);
+        const CURLcode resultado = msg->data.result;
+        if (l && l->dono)
+            l->dono->terminou(resultado);
+    }
+}
+
+class TransferenciaCurl : public Transferencia {
 public:
-    explicit TransferenciaQt(const QNetworkProxy &proxy) : get("Mozilla/5.0", proxy) {}
-    GetHttp get;
+    TransferenciaCurl() : pedido(1, "Mozilla/5.0") {}
+    Pedido pedido;
 };
 
-class RedeQt : public Rede {
+class RedeCurl : public Rede {
 public:
     RespostaHttp obtem(int cliente, const QString &url, const QString &agente, const TemposHttp &t) override
     {
@@ -438,7 +470,6 @@ public:
         const QUrl u(url, QUrl::StrictMode);
         if (!u.isValid() || u.host().isEmpty())
             return r;
-        const QNetworkProxy proxy = proxyDoCliente(cliente, u);
         QEventLoop laco;
         QTimer relogio, prazo;
         relogio.setSingleShot(true);
@@ -452,56 +483,33 @@ public:
         // The whole request, however its phases go, ends by the sum of their time-outs.
         QObject::connect(&prazo, &QTimer::timeout, &laco, esgota);
         prazo.start(t.resolve + t.conecta + t.envia + t.recebe);
-        // Windows repaint while the query waits, but no input reaches them.
-        const auto espera = [&] { laco.exec(QEventLoop::ExcludeUserInputEvents); };
 
-        // Name resolution, of the proxy when one is used; the socket then finds the
-        // address in the resolver's cache.
-        const QString alvo = proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::DefaultProxy
-                                 ? u.host() : proxy.hostName();
-        if (precisaResolver(alvo)) {
-            bool respondeu = false, achou = false;
-            const int id = QHostInfo::lookupHost(alvo, &laco, [&](const QHostInfo &h) {
-                respondeu = true;
-                achou = h.error() == QHostInfo::NoError && !h.addresses().isEmpty();
-                laco.quit();
-            });
-            relogio.start(t.resolve);
-            espera();
-            relogio.stop();
-            if (!respondeu)
-                QHostInfo::abortHostLookup(id);
-            if (!achou || esgotou)
-                return r;
-        }
-
-        GetHttp get(agente.toLatin1(), proxy);
-        // Each phase restarts the clock with its own time-out: connection (up to the end
-        // of the TLS handshake), sending, then every wait for data.
-        get.etapa = [&](GetHttp::Etapa e) {
-            relogio.start(e == GetHttp::Etapa::Conecta ? t.conecta : e == GetHttp::Etapa::Envia ? t.envia : t.recebe);
+        Pedido get(cliente, agente.toLatin1());
+        // Each phase restarts the clock with its own time-out: name resolution with the
+        // connection (up to the end of the TLS handshake), sending, then every wait for data.
+        get.etapa = [&](Pedido::Etapa e) {
+            relogio.start(e == Pedido::Etapa::Conecta ? (get.resolve() ? t.resolve : 0) + t.conecta
+                          : e == Pedido::Etapa::Envia ? t.envia : t.recebe);
         };
         // The body is taken as it arrives, and no more of it than the limit allows.
         QByteArray corpo;
-        bool excedeu = false, terminou = false, completo = false;
-        get.corpo = [&](const QByteArray &d) {
-            corpo += d.left(LIMITE_RESPOSTA + 1 - corpo.size());
-            if (corpo.size() > LIMITE_RESPOSTA) {
-                excedeu = true;
-                laco.quit();
-            }
+        get.corpo = [&](QByteArrayView d) {
+            if (corpo.size() + d.size() > LIMITE_RESPOSTA)
+                return false;
+            corpo += d;
+            return true;
         };
+        bool terminou = false, completo = false;
         get.fim = [&](bool ok) {
             terminou = true;
             completo = ok;
             laco.quit();
         };
-        get.inicia(u);
-        espera();
-        relogio.stop();
-        prazo.stop();
+        get.inicia(u.toEncoded());
+        // Windows repaint while the query waits, but no input reaches them.
+        laco.exec(QEventLoop::ExcludeUserInputEvents);
         // A transfer cut short is no answer, even when it began with status 200.
-        if (esgotou || excedeu || !terminou || !completo)
+        if (esgotou || !terminou || !completo)
             return r;
         r.status = get.status();
         r.corpo = corpo;
@@ -510,42 +518,50 @@ public:
 
     std::unique_ptr<Transferencia> baixa(const QString &url, EventosDownload ev) override
     {
-        const QUrl u(url, QUrl::TolerantMode);
-        auto tr = std::make_unique<TransferenciaQt>(proxyDoCliente(1, u));
-        GetHttp &get = tr->get;
+        auto tr = std::make_unique<TransferenciaCurl>();
+        Pedido &get = tr->pedido;
         // Progress is counted as the data arrive, against the size the server announced
-        // (0 when it announced none).
+        // (0 when it announced none); the size goes out as soon as the headers end, so
+        // that one over the caller's limit fails before any data.
         struct Estado {
             qint64 lidos = 0, total = 0;
             int status = 0;
         };
         auto e = std::make_shared<Estado>();
-        get.resposta = [e](int status, qint64 total) {
+        get.resposta = [e, ev](int status, qint64 total) {
             e->status = status;
             e->total = qMax<qint64>(total, 0);
+            if (ev.progresso)
+                ev.progresso(0, e->total);
         };
-        get.corpo = [e, ev](const QByteArray &d) {
+        get.corpo = [e, ev](QByteArrayView d) {
             e->lidos += d.size();
             if (ev.dados)
-                ev.dados(d);
+                ev.dados(d.toByteArray());
             if (ev.progresso)
                 ev.progresso(e->lidos, e->total);
+            return true;
         };
+        // Only a whole 200 answer is the file: no range is ever asked for.
         get.fim = [e, ev](bool completo) {
             if (ev.fim)
-                ev.fim(completo && e->status >= 200 && e->status < 300, e->lidos);
+                ev.fim(completo && e->status == 200, e->lidos);
         };
-        get.inicia(u);
+        get.inicia(QUrl(url, QUrl::TolerantMode).toEncoded());
         return tr;
     }
 };
 
 }
 
+void usaAutoridades(const QByteArray &arquivoPem) { autoridades() = arquivoPem; }
+void usaConsultaProxy(ConsultaProxy c) { consultaProxy() = std::move(c); }
+
 Rede *redeInterna()
 {
-    static RedeQt r;
+    static RedeCurl r;
     return &r;
 }
 
 extern "C" Q_DECL_EXPORT Rede *vortiplex_rede_cria() { return redeInterna(); }
+extern "C" Q_DECL_EXPORT void vortiplex_rede_autoridades(const char *arquivoPem) { usaAutoridades(arquivoPem); }

@@ -1,7 +1,8 @@
 #pragma once
 // What the update tests share: certificates made at test time with openssl (a CA for
 // the local HTTPS server, trusted only in this process, and code-signing CAs), a tiny
-// PE program signed with osslsigncode, and a scripted HTTPS server on 127.0.0.1.
+// PE program signed with osslsigncode, a scripted HTTP(S) server on 127.0.0.1 and a
+// small proxy there.
 #include "update/redeqt.h"
 
 #include <QCryptographicHash>
@@ -15,8 +16,10 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtEndian>
 #include <functional>
+#include <sys/socket.h>
 
 inline bool rodaFerramenta(const QString &programa, const QStringList &args, const QString &pasta)
 {
@@ -42,21 +45,16 @@ public:
     {
         const QByteArray assinatura = "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                                       "extendedKeyUsage=codeSigning\n";
-        ok = ca("ca_srv") &&
-             folha("srv", "127.0.0.1", "ca_srv",
-                   "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n") &&
-             ca("ca_ass") && folha("ass", "Assinante Teste", "ca_ass", assinatura) && ca("ca_outra") &&
+        const QByteArray servidor = "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n";
+        ok = ca("ca_srv") && folha("srv", "127.0.0.1", "ca_srv", servidor) &&
+             ca("ca_estranha") && folha("srv_estranho", "127.0.0.1", "ca_estranha", servidor) &&
+             vencida("srv_vencido", "ca_srv", servidor) && ca("ca_ass") && folha("ass", "Assinante Teste", "ca_ass", assinatura) && ca("ca_outra") &&
              folha("outra", "Outro Assinante", "ca_outra", assinatura);
     }
     QString p(const QString &arquivo) const { return dir.filePath(arquivo); }
 
-    // The HTTPS clients of this process trust the server's CA; nothing else changes.
-    void confiaNoServidor() const
-    {
-        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        c.addCaCertificates(p(QStringLiteral("ca_srv.pem")));
-        QSslConfiguration::setDefaultConfiguration(c);
-    }
+    // The HTTPS clients of this process trust the server's CA, and it alone.
+    void confiaNoServidor() const { usaAutoridades(QFile::encodeName(p(QStringLiteral("ca_srv.pem")))); }
     QString hash(const QString &quem) const
     {
         const auto certs = QSslCertificate::fromPath(p(quem + QStringLiteral(".pem")));
@@ -100,6 +98,20 @@ private:
                ssl({"x509", "-req", "-in", n + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
                     "-out", n + ".pem", "-days", "30", "-extfile", n + ".ext"});
     }
+    // A certificate of `ca` that was valid for a month in 2020 only.
+    bool vencida(const QString &n, const QString &ca, const QByteArray &ext) const
+    {
+        QFile c(p(QStringLiteral("ca.cnf"))), indice(p(QStringLiteral("index.txt")));
+        if (!c.open(QIODevice::WriteOnly) || !indice.open(QIODevice::WriteOnly))
+            return false;
+        c.write("[ca]\ndefault_ca=c\n[c]\ndatabase=index.txt\nnew_certs_dir=.\npolicy=p\ndefault_md=sha256\n"
+                "rand_serial=yes\n[p]\ncommonName=supplied\n");
+        c.close();
+        return folha(n, "127.0.0.1", ca, ext) &&
+               ssl({"ca", "-batch", "-config", "ca.cnf", "-cert", ca + ".pem", "-keyfile", ca + ".key", "-in", n + ".csr",
+                    "-out", n + ".pem", "-startdate", "20200101000000Z", "-enddate", "20200201000000Z", "-extfile",
+                    n + ".ext", "-notext"});
+    }
 };
 
 // One key material for the whole test program.
@@ -138,14 +150,20 @@ struct RespostaTeste {
     // Goteja: the body one byte every `intervalo` ms, then the end. Pedacos: the body in
     // chunks of `intervalo` bytes (chunked transfer coding). CabecalhoSemFim: a header
     // line that never ends; CorpoSemFim: a body without size that never ends (both as
-    // fast as the client reads, until ORCAMENTO_SEM_FIM, then silence).
-    enum Modo { Completa, SemTamanho, Metade, Muda, Goteja, Pedacos, CabecalhoSemFim, CorpoSemFim };
+    // fast as the client reads, until ORCAMENTO_SEM_FIM, then silence). Metade: the size
+    // and half the body, then silence until liberaRestante(); SoCabecalho: the size and
+    // no body, then silence; Curta: the size and half the body, then the connection
+    // closed; Reset: no size, half the body, then a TCP reset; Bruta: `corpo` is the whole
+    // answer as it goes out, status line included.
+    enum Modo { Completa, SemTamanho, Metade, Muda, Goteja, Pedacos, CabecalhoSemFim, CorpoSemFim, SoCabecalho,
+                Curta, Reset, Bruta };
     int status = 200;
     QByteArray corpo;
     Modo modo = Completa;
     int intervalo = 0;
-    QByteArray local; // a Location header
+    QByteArray local; // a Location header; "{host}" stands for the server's host and port
 };
+Q_DECLARE_METATYPE(RespostaTeste)
 
 // What the endless answers send at most, so that a client without limits ends too.
 inline constexpr qint64 ORCAMENTO_SEM_FIM = qint64(256) << 20;
@@ -167,7 +185,12 @@ inline bool zeraPicoMemoria()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-// HTTPS server on 127.0.0.1, port chosen by the system. `responde` gets the number of
+// The server's certificate: one of the test authority the clients trust, one of another
+// authority, one that expired, or none (plain http).
+enum class Certificado { Confiavel, Estranho, Vencido, Nenhum };
+Q_DECLARE_METATYPE(Certificado)
+
+// HTTP(S) server on 127.0.0.1, port chosen by the system. `responde` gets the number of
 // the request (from 1) and its target ("/update.php?...").
 class ServidorTeste : public QObject {
 public:
@@ -175,26 +198,36 @@ public:
     QList<QByteArray> alvos;
     QList<QByteArray> cabecalhos;
 
-    ServidorTeste()
+    explicit ServidorTeste(Certificado cert = Certificado::Confiavel)
     {
-        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        c.setLocalCertificate(QSslCertificate::fromPath(pki().p(QStringLiteral("srv.pem"))).value(0));
-        QFile k(pki().p(QStringLiteral("srv.key")));
-        if (k.open(QIODevice::ReadOnly))
-            c.setPrivateKey(QSslKey(k.readAll(), QSsl::Rsa));
-        c.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_srv.setSslConfiguration(c);
-        connect(&m_srv, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (auto *s = qobject_cast<QSslSocket *>(m_srv.nextPendingConnection())) {
+        if (cert == Certificado::Nenhum) {
+            m_srv = std::make_unique<QTcpServer>();
+        } else {
+            const QString nome = cert == Certificado::Estranho ? QStringLiteral("srv_estranho")
+                                 : cert == Certificado::Vencido ? QStringLiteral("srv_vencido") : QStringLiteral("srv");
+            QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+            c.setLocalCertificate(QSslCertificate::fromPath(pki().p(nome + QStringLiteral(".pem"))).value(0));
+            QFile k(pki().p(nome + QStringLiteral(".key")));
+            if (k.open(QIODevice::ReadOnly))
+                c.setPrivateKey(QSslKey(k.readAll(), QSsl::Rsa));
+            c.setPeerVerifyMode(QSslSocket::VerifyNone);
+            auto tls = std::make_unique<QSslServer>();
+            tls->setSslConfiguration(c);
+            m_srv = std::move(tls);
+        }
+        connect(m_srv.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *s = m_srv->nextPendingConnection()) {
                 s->setParent(this);
-                connect(s, &QSslSocket::readyRead, this, [this, s] { le(s); });
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { le(s); });
                 le(s);
             }
         });
-        m_srv.listen(QHostAddress::LocalHost, 0);
+        m_srv->listen(QHostAddress::LocalHost, 0);
+        m_esquema = cert == Certificado::Nenhum ? QStringLiteral("http://") : QStringLiteral("https://");
     }
-    QString host() const { return QStringLiteral("127.0.0.1:") + QString::number(m_srv.serverPort()); }
-    QString url(const QString &caminho) const { return QStringLiteral("https://") + host() + caminho; }
+    quint16 porta() const { return m_srv->serverPort(); }
+    QString host() const { return QStringLiteral("127.0.0.1:") + QString::number(porta()); }
+    QString url(const QString &caminho) const { return m_esquema + host() + caminho; }
     // Sends what the held answers ("Metade") still owe.
     void liberaRestante()
     {
@@ -207,7 +240,7 @@ public:
     }
 
 private:
-    void le(QSslSocket *s)
+    void le(QTcpSocket *s)
     {
         QByteArray buf = s->property("buf").toByteArray() + s->readAll();
         s->setProperty("buf", buf);
@@ -218,9 +251,15 @@ private:
         const QByteArray cab = buf.left(fim);
         cabecalhos.append(cab);
         alvos.append(cab.split(' ').value(1));
-        const RespostaTeste r = responde ? responde(int(alvos.size()), alvos.last()) : RespostaTeste{};
+        RespostaTeste r = responde ? responde(int(alvos.size()), alvos.last()) : RespostaTeste{};
+        r.local.replace("{host}", host().toLatin1());
         if (r.modo == RespostaTeste::Muda)
             return;
+        if (r.modo == RespostaTeste::Bruta) {
+            s->write(r.corpo);
+            s->disconnectFromHost();
+            return;
+        }
         QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Erro") + "\r\n";
         if (r.modo == RespostaTeste::CabecalhoSemFim) {
             semFim(s, saida + "X-Longo: ", 'a');
@@ -228,7 +267,8 @@ private:
         }
         if (r.modo == RespostaTeste::Pedacos)
             saida += "Transfer-Encoding: chunked\r\n";
-        else if (r.modo != RespostaTeste::SemTamanho && r.modo != RespostaTeste::CorpoSemFim)
+        else if (r.modo != RespostaTeste::SemTamanho && r.modo != RespostaTeste::CorpoSemFim &&
+                 r.modo != RespostaTeste::Reset)
             saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
         if (!r.local.isEmpty())
             saida += "Location: " + r.local + "\r\n";
@@ -261,10 +301,26 @@ private:
             gota->start(r.intervalo);
             return;
         }
-        if (r.modo == RespostaTeste::Metade) {
-            const qsizetype metade = r.corpo.size() / 2;
+        const qsizetype metade = r.modo == RespostaTeste::SoCabecalho ? 0 : r.corpo.size() / 2;
+        if (r.modo == RespostaTeste::Metade || r.modo == RespostaTeste::SoCabecalho) {
             s->write(saida + r.corpo.left(metade));
-            m_retidos.append({QPointer<QSslSocket>(s), r.corpo.mid(metade)});
+            m_retidos.append({QPointer<QTcpSocket>(s), r.corpo.mid(metade)});
+            return;
+        }
+        if (r.modo == RespostaTeste::Curta) {
+            s->write(saida + r.corpo.left(metade));
+            s->disconnectFromHost();
+            return;
+        }
+        if (r.modo == RespostaTeste::Reset) {
+            s->write(saida + r.corpo.left(metade));
+            // Once the client has had time to read them, the connection is reset (a close
+            // with a zero linger time sends RST instead of FIN).
+            QTimer::singleShot(200, s, [s] {
+                const linger l{1, 0};
+                ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                s->abort();
+            });
             return;
         }
         s->write(saida + r.corpo);
@@ -272,24 +328,99 @@ private:
     }
 
     // Sends `inicio`, then `c` without end: a block at a time as the client takes them.
-    void semFim(QSslSocket *s, const QByteArray &inicio, char c)
+    void semFim(QTcpSocket *s, const QByteArray &inicio, char c)
     {
         const QByteArray bloco(64 * 1024, c);
         auto enviados = std::make_shared<qint64>(0);
-        const auto alimenta = [s, bloco, enviados] {
+        auto *ssl = qobject_cast<QSslSocket *>(s);
+        const auto alimenta = [s, ssl, bloco, enviados] {
             while (s->state() == QAbstractSocket::ConnectedState && *enviados < ORCAMENTO_SEM_FIM &&
-                   s->bytesToWrite() + s->encryptedBytesToWrite() < bloco.size()) {
+                   s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0) < bloco.size()) {
                 s->write(bloco);
                 *enviados += bloco.size();
             }
         };
-        connect(s, &QSslSocket::encryptedBytesWritten, s, alimenta);
+        if (ssl)
+            connect(ssl, &QSslSocket::encryptedBytesWritten, s, alimenta);
+        else
+            connect(s, &QTcpSocket::bytesWritten, s, alimenta);
         s->write(inicio);
         alimenta();
     }
 
-    QSslServer m_srv;
-    QList<QPair<QPointer<QSslSocket>, QByteArray>> m_retidos;
+    std::unique_ptr<QTcpServer> m_srv;
+    QString m_esquema;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_retidos;
+};
+
+// An HTTP proxy on 127.0.0.1 with the usual rule: a tunnel (CONNECT) only to the ports in
+// `portasTls`, plain http forwarded from a request in absolute form. Loopback targets only.
+class ProxyTeste : public QObject {
+public:
+    QList<QByteArray> pedidos; // the request lines it got
+    QList<quint16> portasTls;
+
+    ProxyTeste()
+    {
+        connect(&m_srv, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *c = m_srv.nextPendingConnection()) {
+                c->setParent(this);
+                connect(c, &QTcpSocket::readyRead, this, [this, c] { le(c); });
+            }
+        });
+        m_srv.listen(QHostAddress::LocalHost, 0);
+    }
+    QNetworkProxy proxy() const { return QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_srv.serverPort()); }
+
+private:
+    void le(QTcpSocket *c)
+    {
+        if (c->property("ligado").toBool())
+            return;
+        const QByteArray buf = c->property("buf").toByteArray() + c->readAll();
+        c->setProperty("buf", buf);
+        const qsizetype fim = buf.indexOf("\r\n\r\n");
+        if (fim < 0)
+            return;
+        c->setProperty("ligado", true);
+        const qsizetype eol = buf.indexOf("\r\n");
+        const QByteArray linha = buf.left(eol);
+        pedidos.append(linha);
+        const QList<QByteArray> partes = linha.split(' ');
+        const QByteArray alvo = partes.value(1);
+        if (partes.value(0) == "CONNECT") {
+            const quint16 porta = alvo.mid(alvo.lastIndexOf(':') + 1).toUShort();
+            if (alvo.startsWith("127.0.0.1:") && portasTls.contains(porta))
+                return liga(c, porta, "HTTP/1.1 200 Connection established\r\n\r\n", buf.mid(fim + 4));
+        } else {
+            const QUrl u = QUrl::fromEncoded(alvo);
+            if (u.scheme() == QLatin1String("http") && u.host() == QLatin1String("127.0.0.1")) {
+                const QByteArray origem = u.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+                return liga(c, quint16(u.port(80)), {},
+                            partes.value(0) + ' ' + (origem.isEmpty() ? "/" : origem) + ' ' + partes.value(2) + buf.mid(eol));
+            }
+        }
+        c->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        c->disconnectFromHost();
+    }
+    void liga(QTcpSocket *c, quint16 porta, const QByteArray &aoCliente, const QByteArray &aoServidor)
+    {
+        auto *s = new QTcpSocket(c);
+        connect(s, &QTcpSocket::connected, c, [=] {
+            c->write(aoCliente);
+            s->write(aoServidor);
+            connect(c, &QTcpSocket::readyRead, s, [=] { s->write(c->readAll()); });
+        });
+        connect(s, &QTcpSocket::readyRead, c, [=] { c->write(s->readAll()); });
+        connect(s, &QTcpSocket::disconnected, c, [=] {
+            c->write(s->readAll());
+            c->disconnectFromHost();
+        });
+        connect(c, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
+        s->connectToHost(QHostAddress::LocalHost, porta);
+    }
+
+    QTcpServer m_srv;
 };
 
 // Local servers only: no proxy of the environment may take the requests elsewhere.

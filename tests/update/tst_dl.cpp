@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 namespace {
 QByteArray cem() { return QByteArray(100, 'n'); }
@@ -26,6 +27,8 @@ class TstDL : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { preparaRedeDeTeste(); QVERIFY(pki().ok); }
+    void init() { m_prazo.emplace(60); }
+    void cleanup() { m_prazo.reset(); }
     void percentual_data();
     void percentual();
     void download_data();
@@ -37,6 +40,9 @@ private slots:
     void destinoSemPermissao();
     void getConteudo();
     void redirecionamento();
+
+private:
+    std::optional<Prazo> m_prazo;
 };
 
 void TstDL::percentual_data()
@@ -76,6 +82,8 @@ void TstDL::download_data()
         << RespostaTeste{200, cem(), RespostaTeste::SemTamanho} << todo << 3 << 0 << QByteArray("antigo");
     QTest::newRow("404: failed, old file kept") << RespostaTeste{404, "nada", RespostaTeste::Completa} << todo << 3 << 100
                                                 << QByteArray("antigo");
+    // No range is ever asked for: a part is no installer, whatever its size says.
+    QTest::newRow("206: failed, old file kept") << RespostaTeste{206, cem()} << todo << 3 << 100 << QByteArray("antigo");
     // A server that sends without end, or more than any installer, ends the download at
     // once as failed, with memory as it was: not by the inactivity rule.
     QTest::newRow("a header line without end") << RespostaTeste{200, {}, RespostaTeste::CabecalhoSemFim} << todo << 3 << 0
@@ -84,6 +92,8 @@ void TstDL::download_data()
                                                          << 3 << 0 << QByteArray("antigo");
     QTest::newRow("a size announced over the maximum") << RespostaTeste{200, QByteArray(2 * mega, 'g')} << mega << 3 << 0
                                                        << QByteArray("antigo");
+    QTest::newRow("a size announced over the maximum, then silence")
+        << RespostaTeste{200, QByteArray(2 * mega, 'g'), RespostaTeste::SoCabecalho} << mega << 3 << 0 << QByteArray("antigo");
     QTest::newRow("a body of the maximum") << RespostaTeste{200, QByteArray(mega, 'g')} << mega << 1 << 100
                                            << QByteArray(mega, 'g');
 }

@@ -7,7 +7,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLibrary>
 #include <QtTest>
+#include <optional>
 
 namespace {
 const QString SEM_CONEXAO = QStringLiteral("Não foi possível conectar ao servidor");
@@ -31,6 +33,8 @@ class TstModuloApoio : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { preparaRedeDeTeste(); QVERIFY(pki().ok); }
+    void init() { m_prazo.emplace(60); }
+    void cleanup() { m_prazo.reset(); }
     void comparaVersao_data();
     void comparaVersao();
     void parteVersao_data();
@@ -48,6 +52,9 @@ private slots:
     void moduloDaRede();
     void verificaUpdate_data();
     void verificaUpdate();
+
+private:
+    std::optional<Prazo> m_prazo;
 };
 
 void TstModuloApoio::comparaVersao_data()
@@ -148,6 +155,12 @@ void TstModuloApoio::resultado_data()
                                << SEM_CONEXAO << 2;
     QTest::newRow("client 1 cut short, client 2 answers")
         << Respostas{{200, "!*!x!*!2.4.0!*!u", RespostaTeste::Metade}, r200(nova)} << QString("!*!Link" + nova) << 2;
+    // A cut answer counts as none even when what arrived reads as one.
+    const QByteArray cortada = "!*!x!*!9.9.9!*!https://baixa.test/c!*!obrigatorio" + QByteArray(56, ' ');
+    QTest::newRow("client 1 reset without a length, client 2 answers")
+        << Respostas{{200, cortada, RespostaTeste::Reset}, r200(nova)} << QString("!*!Link" + nova) << 2;
+    QTest::newRow("client 1 shorter than its length then closed, client 2 answers")
+        << Respostas{{200, cortada, RespostaTeste::Curta}, r200(nova)} << QString("!*!Link" + nova) << 2;
     QTest::newRow("separator not at the start") << Respostas{r200("abc!*!2.4.0!*!u")} << "!*!Linkabc!*!2.4.0!*!u" << 1;
     QTest::newRow("chunked answer") << Respostas{{200, nova, RespostaTeste::Pedacos, 7}} << QString("!*!Link" + nova) << 1;
     QTest::newRow("empty version field is never newer") << Respostas{r200("!*!x!*!!*!u")} << EM_DIA << 1;
@@ -191,25 +204,29 @@ void TstModuloApoio::servidorMudoLimitadoPelosTempos_data()
 {
     QTest::addColumn<qint16>("nivel");
     QTest::addColumn<bool>("semTls");
+    QTest::addColumn<int>("modo");
     QTest::addColumn<int>("espera");
+    const int muda = RespostaTeste::Muda;
     // Measured from the request's arrival: the wait for data of the level.
-    QTest::newRow("reads the request, never answers, level 1") << qint16(1) << false << 2000;
-    QTest::newRow("reads the request, never answers, level 2") << qint16(2) << false << 3000;
+    QTest::newRow("reads the request, never answers, level 1") << qint16(1) << false << muda << 2000;
+    QTest::newRow("reads the request, never answers, level 2") << qint16(2) << false << muda << 3000;
+    QTest::newRow("headers, then silence, level 1") << qint16(1) << false << int(RespostaTeste::SoCabecalho) << 2000;
     // Measured from the call: the connection, which ends with the TLS handshake.
-    QTest::newRow("accepts, no TLS handshake, level 1") << qint16(1) << true << 1000;
+    QTest::newRow("accepts, no TLS handshake, level 1") << qint16(1) << true << muda << 1000;
 }
 
 void TstModuloApoio::servidorMudoLimitadoPelosTempos()
 {
     QFETCH(qint16, nivel);
     QFETCH(bool, semTls);
+    QFETCH(int, modo);
     QFETCH(int, espera);
     AmbienteTeste env;
     ServidorTeste srv;
     QElapsedTimer desdeOPedido;
     srv.responde = [&](int, const QByteArray &) {
         desdeOPedido.start();
-        return RespostaTeste{200, {}, RespostaTeste::Muda};
+        return RespostaTeste{200, "!*!x!*!9.9.9", RespostaTeste::Modo(modo)};
     };
     QTcpServer mudo;   // the system accepts its connections; nobody ever speaks on them
     QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
@@ -269,11 +286,16 @@ void TstModuloApoio::moduloDaRede()
     instalaRede(nullptr);
     Rede *modulo = rede();
     env.s.programa = programa;
+    const auto volta = qScopeGuard([] { instalaRede(redeInterna()); });
     QVERIFY2(modulo, "vortiplex_rede.so is built beside the program");
     QVERIFY(modulo != redeInterna());
+    // The module's own copy of the network code trusts the test authority too.
+    const auto autoridades = reinterpret_cast<void (*)(const char *)>(
+        QLibrary::resolve(QStringLiteral(VP_PROGRAM_DIR "/vortiplex_rede"), "vortiplex_rede_autoridades"));
+    QVERIFY(autoridades);
+    autoridades(QFile::encodeName(pki().p(QStringLiteral("ca_srv.pem"))).constData());
     QCOMPARE(ConsultaAtualizacao(), EM_DIA);
     QCOMPARE(srv.alvos.size(), 1);
-    instalaRede(redeInterna());
 }
 
 void TstModuloApoio::verificaUpdate_data()

@@ -1,0 +1,248 @@
+#include "servidorteste.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QtTest>
+#include <optional>
+
+namespace {
+// The answers of the server by target; the request starts at "/x".
+using Roteiro = QHash<QByteArray, RespostaTeste>;
+
+RespostaTeste r200(const QByteArray &corpo) { return {200, corpo}; }
+RespostaTeste redireciona(const QByteArray &para) { return {302, {}, RespostaTeste::Completa, 0, para}; }
+RespostaTeste bruta(const QByteArray &resposta) { return {200, resposta, RespostaTeste::Bruta}; }
+
+// A chain of n redirections from "/x" to "/fim".
+Roteiro cadeia(int n)
+{
+    Roteiro r;
+    for (int i = 0; i < n; ++i)
+        r.insert(i ? "/r" + QByteArray::number(i) : QByteArray("/x"),
+                 redireciona(i + 1 < n ? "/r" + QByteArray::number(i + 1) : QByteArray("/fim")));
+    r.insert("/fim", r200("fim"));
+    return r;
+}
+
+struct Baixado {
+    bool terminou = false, ok = false;
+    QByteArray dados;
+    qint64 ms = 0;
+};
+
+// A download through the Rede interface, waited for at most `limiteMs`.
+Baixado baixa(const QString &url, int limiteMs = 5000)
+{
+    Baixado b;
+    QEventLoop laco;
+    EventosDownload ev;
+    ev.dados = [&](const QByteArray &d) { b.dados += d; };
+    ev.fim = [&](bool ok, qint64) {
+        b.terminou = true;
+        b.ok = ok;
+        laco.quit();
+    };
+    QElapsedTimer t;
+    t.start();
+    const auto tr = redeInterna()->baixa(url, ev);
+    QTimer::singleShot(limiteMs, &laco, &QEventLoop::quit);
+    if (!b.terminou)
+        laco.exec();
+    b.ms = t.elapsed();
+    return b;
+}
+
+const TemposHttp TEMPOS_CURTOS{1000, 1000, 1000, 1000};
+}
+
+// The HTTP client against servers that answer wrong: every answer that is not a whole
+// 200 fails, and fails at once; proxies are used as the system names them, per address.
+class TstRede : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { preparaRedeDeTeste(); QVERIFY(pki().ok); }
+    void init() { m_prazo.emplace(60); }
+    void cleanup()
+    {
+        m_prazo.reset();
+        usaConsultaProxy({});
+    }
+    void respostas_data();
+    void respostas();
+    void peloProxy_data();
+    void peloProxy();
+    void proxyPerguntadoACadaRedirecionamento();
+    void receptorQueRodaOLaco();
+
+private:
+    std::optional<Prazo> m_prazo;
+};
+
+void TstRede::respostas_data()
+{
+    QTest::addColumn<Certificado>("certificado");
+    QTest::addColumn<Roteiro>("roteiro");
+    QTest::addColumn<QByteArray>("corpo"); // a whole answer's body; null: the request fails
+    const QByteArray texto = "!*!x!*!9.9.9!*!https://baixa.test/VortiplexValtor.exe!*!";
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    QTest::newRow("https") << Certificado::Confiavel << Roteiro{{"/x", r200(texto)}} << texto;
+    QTest::newRow("plain http") << Certificado::Nenhum << Roteiro{{"/x", r200(texto)}} << texto;
+    QTest::newRow("chunked") << Certificado::Confiavel << Roteiro{{"/x", {200, texto, RespostaTeste::Pedacos, 7}}} << texto;
+    QTest::newRow("certificate of an unknown authority") << Certificado::Estranho << Roteiro{{"/x", r200(texto)}} << QByteArray();
+    QTest::newRow("expired certificate") << Certificado::Vencido << Roteiro{{"/x", r200(texto)}} << QByteArray();
+    QTest::newRow("reset without a length") << Certificado::Nenhum << Roteiro{{"/x", {200, texto, RespostaTeste::Reset}}}
+                                            << QByteArray();
+    QTest::newRow("reset without a length, https") << Certificado::Confiavel
+                                                   << Roteiro{{"/x", {200, texto, RespostaTeste::Reset}}} << QByteArray();
+    QTest::newRow("shorter than its length, then closed")
+        << Certificado::Confiavel << Roteiro{{"/x", {200, texto, RespostaTeste::Curta}}} << QByteArray();
+    QTest::newRow("206 partial content") << Certificado::Confiavel << Roteiro{{"/x", {206, texto}}} << QByteArray();
+    QTest::newRow("two Location headers: the first is taken")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta("HTTP/1.1 302 Found\r\nLocation: /um\r\nLocation: /dois\r\nContent-Length: 0\r\n\r\n")},
+                   {"/um", r200("um")}, {"/dois", r200("dois")}}
+        << QByteArray("um");
+    QTest::newRow("redirection to https://host:port?x=1 asks for /?x=1")
+        << Certificado::Confiavel << Roteiro{{"/x", redireciona("https://{host}?x=1")}, {"/?x=1", r200("q")}}
+        << QByteArray("q");
+    QTest::newRow("50 redirections") << Certificado::Confiavel << cadeia(50) << QByteArray("fim");
+    QTest::newRow("51 redirections") << Certificado::Confiavel << cadeia(51) << QByteArray();
+    QTest::newRow("https never down to http")
+        << Certificado::Confiavel << Roteiro{{"/x", redireciona("http://{host}/fim")}, {"/fim", r200("fim")}} << QByteArray();
+    // "instalador descomprimido " four times, gzip-coded.
+    const QByteArray gzip = QByteArray::fromHex("1f8b0800000000000203cbcc2b2e49cc494cc92f5248492d4ececf2d28cacccd4cc957c8a4"
+                                                "9e0400a88470ab64000000");
+    QTest::newRow("gzip transfer coding with a length: decoded, never saved coded")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
+                                "\r\n\r\n" + gzip)}}
+        << QByteArray("instalador descomprimido ").repeated(4);
+    const QByteArray pedaco = QByteArray(0x9c0, 'z') + "\r\n0\r\n\r\n";
+    QTest::newRow("chunk size 0x9c0") << Certificado::Confiavel
+                                      << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: chunked\r\n\r\n0x9c0\r\n" + pedaco)}}
+                                      << QByteArray();
+    QTest::newRow("chunk size +9c0") << Certificado::Confiavel
+                                     << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: chunked\r\n\r\n+9c0\r\n" + pedaco)}}
+                                     << QByteArray();
+    QTest::newRow("status line HTTP/1.1 +200")
+        << Certificado::Confiavel << Roteiro{{"/x", bruta("HTTP/1.1 +200 OK\r\nContent-Length: 2\r\n\r\nok")}} << QByteArray();
+    QTest::newRow("status line HTTP/1.9 200")
+        << Certificado::Confiavel << Roteiro{{"/x", bruta("HTTP/1.9 200 OK\r\nContent-Length: 2\r\n\r\nok")}} << QByteArray();
+}
+
+void TstRede::respostas()
+{
+    QFETCH(Certificado, certificado);
+    QFETCH(Roteiro, roteiro);
+    QFETCH(QByteArray, corpo);
+    ServidorTeste srv(certificado);
+    srv.responde = [&](int, const QByteArray &alvo) { return roteiro.value(alvo, RespostaTeste{404, "nada"}); };
+    // The download: its end reported at once, complete only for a whole 200 answer.
+    const Baixado b = baixa(srv.url(QStringLiteral("/x")));
+    QVERIFY(b.terminou);
+    QVERIFY2(b.ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(b.ms)));
+    QCOMPARE(b.ok, !corpo.isNull());
+    if (b.ok)
+        QCOMPARE(b.dados, corpo);
+    // The query, either client: status 200 and the body, or no answer at all.
+    for (int cliente : {1, 2}) {
+        const RespostaHttp r = redeInterna()->obtem(cliente, srv.url(QStringLiteral("/x")), QStringLiteral("agente"), TEMPOS_CURTOS);
+        QCOMPARE(r.status == 200, !corpo.isNull());
+        if (r.status == 200)
+            QCOMPARE(r.corpo, corpo);
+    }
+}
+
+void TstRede::peloProxy_data()
+{
+    QTest::addColumn<Certificado>("certificado");
+    QTest::addColumn<QByteArray>("pedido"); // what the proxy is asked, up to the server's port
+    QTest::newRow("http: the request in absolute form, no tunnel") << Certificado::Nenhum << QByteArray("GET http://127.0.0.1:");
+    QTest::newRow("https: a tunnel") << Certificado::Confiavel << QByteArray("CONNECT 127.0.0.1:");
+}
+
+void TstRede::peloProxy()
+{
+    // The download and client 1 go through the proxy the system names; client 2 never does.
+    QFETCH(Certificado, certificado);
+    QFETCH(QByteArray, pedido);
+    ServidorTeste srv(certificado);
+    srv.responde = [](int, const QByteArray &) { return r200("pelo proxy"); };
+    ProxyTeste proxy;
+    proxy.portasTls = {srv.porta()};
+    usaConsultaProxy([&](const QNetworkProxyQuery &) { return QList<QNetworkProxy>{proxy.proxy()}; });
+    const Baixado b = baixa(srv.url(QStringLiteral("/x")));
+    QVERIFY(b.ok);
+    QCOMPARE(b.dados, QByteArray("pelo proxy"));
+    QCOMPARE(proxy.pedidos.size(), 1);
+    QVERIFY2(proxy.pedidos.first().startsWith(pedido + QByteArray::number(srv.porta())), proxy.pedidos.first());
+    QCOMPARE(redeInterna()->obtem(1, srv.url(QStringLiteral("/x")), QStringLiteral("a"), TEMPOS_CURTOS).status, 200);
+    QCOMPARE(proxy.pedidos.size(), 2);
+    QCOMPARE(redeInterna()->obtem(2, srv.url(QStringLiteral("/x")), QStringLiteral("a"), TEMPOS_CURTOS).status, 200);
+    QCOMPARE(proxy.pedidos.size(), 2);
+    QCOMPARE(srv.alvos.size(), 3);
+}
+
+void TstRede::proxyPerguntadoACadaRedirecionamento()
+{
+    // A redirection into an address the settings exempt from the proxy goes there directly.
+    ServidorTeste primeiro, isento;
+    ProxyTeste proxy;
+    proxy.portasTls = {primeiro.porta(), isento.porta()};
+    primeiro.responde = [&](int, const QByteArray &) { return redireciona(isento.url(QStringLiteral("/y")).toLatin1()); };
+    isento.responde = [](int, const QByteArray &) { return r200("direto"); };
+    QList<QUrl> perguntas;
+    usaConsultaProxy([&](const QNetworkProxyQuery &q) {
+        perguntas.append(q.url());
+        return QList<QNetworkProxy>{q.url().port() == isento.porta() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy.proxy()};
+    });
+    const Baixado b = baixa(primeiro.url(QStringLiteral("/x")));
+    QVERIFY(b.ok);
+    QCOMPARE(b.dados, QByteArray("direto"));
+    QCOMPARE(perguntas, (QList<QUrl>{QUrl(primeiro.url(QStringLiteral("/x"))), QUrl(isento.url(QStringLiteral("/y")))}));
+    QCOMPARE(proxy.pedidos, QList<QByteArray>{"CONNECT 127.0.0.1:" + QByteArray::number(primeiro.porta()) + " HTTP/1.1"});
+    QCOMPARE(isento.alvos, QList<QByteArray>{"/y"});
+}
+
+void TstRede::receptorQueRodaOLaco()
+{
+    // A report's receiver may run an event loop (a window repainting): the transfer goes on
+    // whole, and so does another one meanwhile.
+    ServidorTeste srv;
+    const QByteArray grande(1 << 20, 'g');
+    srv.responde = [&](int, const QByteArray &alvo) { return r200(alvo == "/x" ? grande : QByteArray("outro")); };
+    QByteArray outro;
+    bool outroOk = false;
+    std::unique_ptr<Transferencia> segunda;
+    QEventLoop laco;
+    QByteArray dados;
+    bool ok = false;
+    EventosDownload ev;
+    ev.dados = [&](const QByteArray &d) {
+        if (!segunda) {
+            EventosDownload ev2;
+            ev2.dados = [&](const QByteArray &d2) { outro += d2; };
+            ev2.fim = [&](bool ok2, qint64) { outroOk = ok2; };
+            segunda = redeInterna()->baixa(srv.url(QStringLiteral("/y")), ev2);
+        }
+        dados += d;
+        QEventLoop dentro;
+        QTimer::singleShot(1, &dentro, &QEventLoop::quit);
+        dentro.exec();
+    };
+    ev.fim = [&](bool o, qint64) {
+        ok = o;
+        laco.quit();
+    };
+    const auto primeira = redeInterna()->baixa(srv.url(QStringLiteral("/x")), ev);
+    QTimer::singleShot(10000, &laco, &QEventLoop::quit);
+    laco.exec();
+    QVERIFY(ok);
+    QCOMPARE(dados, grande);
+    QTRY_VERIFY(outroOk);
+    QCOMPARE(outro, QByteArray("outro"));
+}
+
+QTEST_MAIN(TstRede)
+#include "tst_rede.moc"
