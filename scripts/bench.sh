@@ -33,11 +33,14 @@ start_timing() {
   printf '%s\n' "${times[@]}" | median | xargs printf "$label: median %s ms over $RUNS runs\n"
 }
 
+# The build's pristine program folder (build/programa holds what running the program wrote).
+PROGRAMA_LIMPO=build/tests/programa
+
 # A copy of the program folder; with a register of N students when N > 0.
 program_copy() {
   local dir n=$1
   dir=$(mktemp -d)
-  cp -r build/programa/. "$dir/"
+  cp -r "$PROGRAMA_LIMPO/." "$dir/"
   if [ "$n" -gt 0 ]; then
     mkdir -p "$dir/cadastro"
     { printf '[lista]\r\n'
@@ -68,10 +71,10 @@ if [ "$what" = all ] || [ "$what" = inicio ]; then
   rm -rf "$vazio" "$com500"
 fi
 if [ "$what" = all ] || [ "$what" = memoria ]; then
-  bash scripts/bench_memoria.sh build/programa
+  bash scripts/bench_memoria.sh "$PROGRAMA_LIMPO"
 fi
 if [ "$what" = all ] || [ "$what" = cpu ]; then
-  bash scripts/bench_cpu.sh build/programa
+  bash scripts/bench_cpu.sh "$PROGRAMA_LIMPO"
 fi
 if [ "$what" = registro ]; then
   QT_QPA_PLATFORM=offscreen build/bench/bench_registro

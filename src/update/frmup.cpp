@@ -17,10 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,10 +34,13 @@ namespace {
 // installer was started from it; a random suffix of six letters or digits follows.
 const QString PREFIXO_COPIA = QStringLiteral("atualizacao-");
 const QString PREFIXO_INSTALADOR = QStringLiteral("instalador-");
+// The folder's name while it is made, before it holds its lock.
+const QString PREFIXO_PREPARO = QStringLiteral("preparo-");
 // Locked while a download window works with the copy.
 constexpr char ARQUIVO_USO[] = ".uso";
-// An installer runs from its folder; a day after it was started it has long ended.
-constexpr qint64 VIDA_PASTA_INSTALADOR = 24 * 60 * 60;
+// An installer runs from its folder; a day after it was started it has long ended. A
+// folder is in the making for an instant: one a day old was left by an ended program.
+constexpr qint64 VIDA_PASTA_GUARDADA = 24 * 60 * 60;
 
 // The user's cache folder, else the temporary folder; with a trailing separator.
 QString pastaDaCopia()
@@ -45,28 +51,78 @@ QString pastaDaCopia()
     return comBarra(cache);
 }
 
-// Holds the lock of a copy's folder while this window works with it, so that the
-// start of another instance of the program leaves the folder alone.
-class UsoDaPasta {
+// The folder of the copy, held by this window's lock on its ".uso" file from before it
+// bears a name the start-up clean-up of another instance removes: it is made under a name
+// that clean-up leaves alone for a day, locked, and only then renamed. Removed with what it
+// holds when the object goes, unless kept.
+class PastaDaCopia {
 public:
-    explicit UsoDaPasta(const QString &pasta)
-        : m_fd(pasta.isEmpty() ? -1
-                               : ::open(QFile::encodeName(pasta + QLatin1Char('/') + QLatin1String(ARQUIVO_USO)).constData(),
-                                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
+    PastaDaCopia(const QString &base, const std::function<void(const QString &)> &feita)
     {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX | LOCK_NB);
+        QByteArray modelo = QFile::encodeName(base + PREFIXO_PREPARO + QStringLiteral("XXXXXX"));
+        if (!::mkdtemp(modelo.data()))
+            return;
+        const QString preparo = QFile::decodeName(modelo);
+        feita(preparo);
+        m_fd = ::open(QFile::encodeName(preparo + QLatin1Char('/') + QLatin1String(ARQUIVO_USO)).constData(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            // Never onto a folder that is there: a new suffix instead.
+            const QString sufixo = preparo.right(6);
+            for (int i = 0; i < 16 && m_pasta.isEmpty(); ++i) {
+                const QString nome = base + PREFIXO_COPIA + (i == 0 ? sufixo : sufixoAleatorio());
+                if (renomeiaSemSubstituir(preparo, nome))
+                    m_pasta = nome;
+                else if (errno != EEXIST && errno != ENOTEMPTY)
+                    break;
+            }
+        }
+        if (m_pasta.isEmpty())
+            QDir(preparo).removeRecursively();
     }
-    ~UsoDaPasta()
+    ~PastaDaCopia()
     {
         if (m_fd >= 0)
             ::close(m_fd);
+        if (m_remove && !m_pasta.isEmpty())
+            QDir(m_pasta).removeRecursively();
     }
-    UsoDaPasta(const UsoDaPasta &) = delete;
-    UsoDaPasta &operator=(const UsoDaPasta &) = delete;
+    PastaDaCopia(const PastaDaCopia &) = delete;
+    PastaDaCopia &operator=(const PastaDaCopia &) = delete;
+
+    bool isValid() const { return !m_pasta.isEmpty(); }
+    QString path() const { return m_pasta; }
+    QString filePath(const QString &nome) const { return m_pasta + QLatin1Char('/') + nome; }
+    void setAutoRemove(bool remove) { m_remove = remove; }
 
 private:
-    int m_fd;
+    static QString sufixoAleatorio()
+    {
+        static const char letras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QString s;
+        for (int i = 0; i < 6; ++i)
+            s += QLatin1Char(letras[QRandomGenerator::system()->bounded(int(sizeof letras) - 1)]);
+        return s;
+    }
+    static bool renomeiaSemSubstituir(const QString &de, const QString &para)
+    {
+        const QByteArray a = QFile::encodeName(de), b = QFile::encodeName(para);
+        if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL)
+            return false;
+        // A file system without the exclusive rename: a plain one where the name is free.
+        struct stat st;
+        if (::lstat(b.constData(), &st) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(a.constData(), b.constData()) == 0;
+    }
+
+    int m_fd = -1;
+    QString m_pasta;
+    bool m_remove = true;
 };
 
 bool nomeDeCopia(const QString &nome, const QString &prefixo)
@@ -123,15 +179,15 @@ void limpaPasta(const QString &pasta, qint64 agora)
     nomesDaPasta(fd, nomes);
     for (const QByteArray &bytes : nomes) {
         const QString nome = QFile::decodeName(bytes);
-        const bool iniciado = nomeDeCopia(nome, PREFIXO_INSTALADOR);
-        if (!iniciado && !nomeDeCopia(nome, PREFIXO_COPIA))
+        const bool guardada = nomeDeCopia(nome, PREFIXO_INSTALADOR) || nomeDeCopia(nome, PREFIXO_PREPARO);
+        if (!guardada && !nomeDeCopia(nome, PREFIXO_COPIA))
             continue;
         // Only this user's own folders, never a link in a folder's place.
         struct stat st;
         if (::fstatat(fd, bytes.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
-        if (iniciado && qAbs(agora - qint64(st.st_mtime)) <= VIDA_PASTA_INSTALADOR)
+        if (guardada && qAbs(agora - qint64(st.st_mtime)) <= VIDA_PASTA_GUARDADA)
             continue;
         if (svc().falhaArquivo(OpArquivo::Excluir, pasta + nome) != ErroNenhum)
             continue;
@@ -245,8 +301,7 @@ void FrmUp::Form_Activate()
     // What is verified and started is a copy in a fresh folder only this user can
     // reach: the file in Documents could be replaced between the check and the start.
     const QString naoIniciou = QStringLiteral("Não foi possível iniciar a instalação da atualização.");
-    QTemporaryDir privada(pastaDaCopia() + PREFIXO_COPIA + QStringLiteral("XXXXXX"));
-    const UsoDaPasta uso(privada.path());
+    PastaDaCopia privada(pastaDaCopia(), [this](const QString &pasta) { etapaDaCopia(EtapaCopia::PastaFeita, pasta); });
     const QString nome = QFileInfo(arquivo).fileName();
     const QString copia = privada.filePath(nome);
     if (!privada.isValid() || !QFile::copy(arquivo, copia) ||
@@ -255,6 +310,7 @@ void FrmUp::Form_Activate()
         fecha();
         return;
     }
+    etapaDaCopia(EtapaCopia::CopiaFeita, privada.path());
     // Downloaded code runs only when the maker's signature on it verifies.
     if (!AssinaturaValida(copia)) {
         svc().MsgBox(falhou, vbOKOnly, tituloAplicacao());

@@ -28,6 +28,11 @@ protected:
     void showEvent(QShowEvent *) override;
     bool event(QEvent *e) override;
 
+    // The moments of the installer copy's making where another instance's start-up may
+    // run its clean-up: the folder just made (not yet locked), and the copy in it.
+    enum class EtapaCopia { PastaFeita, CopiaFeita };
+    virtual void etapaDaCopia(EtapaCopia etapa, const QString &pasta) { Q_UNUSED(etapa); Q_UNUSED(pasta); }
+
 private:
     bool m_ativado = false;
     bool m_trabalhando = false;
@@ -37,5 +42,5 @@ private:
 // Removes the private copies of the installer that earlier downloads left in the cache
 // and temporary folders (a program ended during the download window keeps its copy):
 // those of this user that no running download window holds, and those an installer was
-// started from once they are a day old. Never follows a link. Run at every start.
+// started from, or left in the making, once they are a day old. Never follows a link. Run at every start.
 void LimpaCopiasDoInstalador();

@@ -52,7 +52,32 @@ private slots:
     void arquivoSumiu();
     void naoFechaDuranteODownload();
     void copiasDeixadasSaemNoInicio();
+    void limpezaDuranteACopia_data();
+    void limpezaDuranteACopia();
 };
+
+namespace {
+// A download window during which another instance of the program starts, and so runs its
+// clean-up of the installer copies, at one moment of the copy's making.
+class FrmUpComOutraPartida : public FrmUp {
+public:
+    using FrmUp::EtapaCopia;
+    EtapaCopia quando = EtapaCopia::PastaFeita;
+    QStringList ficaram; // the folder, when it was still there after the clean-up
+    int limpezas = 0;
+
+protected:
+    void etapaDaCopia(EtapaCopia etapa, const QString &pasta) override
+    {
+        if (etapa != quando)
+            return;
+        ++limpezas;
+        LimpaCopiasDoInstalador();
+        if (QFileInfo::exists(pasta))
+            ficaram << pasta;
+    }
+};
+} // namespace
 
 void TstFrmUp::janela()
 {
@@ -197,7 +222,8 @@ void TstFrmUp::copiasDeixadasSaemNoInicio()
     // The start-up removes the installer copies an ended program left in the cache and
     // temporary folders, and only those: not a copy a running download window holds, nor
     // one an installer was started from less than a day ago, nor another user's, nor
-    // anything a link leads to. No update server is set: the clean-up runs anyway.
+    // anything a link leads to, nor a folder still in the making (one left so for a day
+    // goes). No update server is set: the clean-up runs anyway.
     AmbienteTeste env;
     const QString cache = env.s.cache + QLatin1Char('/');
     const QString temp = env.programa() + QStringLiteral("temp/");
@@ -211,20 +237,23 @@ void TstFrmUp::copiasDeixadasSaemNoInicio()
         QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(caminho).constData(), tempos, 0), 0);
     };
     const QStringList saem = {cache + QStringLiteral("atualizacao-a1B2c3"), temp + QStringLiteral("atualizacao-Z9y8X7"),
-                              cache + QStringLiteral("instalador-q1W2e3"), cache + QStringLiteral("atualizacao-ligado")};
+                              cache + QStringLiteral("instalador-q1W2e3"), cache + QStringLiteral("atualizacao-ligado"),
+                              cache + QStringLiteral("preparo-u7I8o9")};
     pasta(saem[0]);
     pasta(saem[1]);
     pasta(saem[2], 2 * 24 * 3600);
     pasta(saem[3]);
+    pasta(saem[4], 2 * 24 * 3600);
     QVERIFY(QFile::link(fora, saem[3] + QStringLiteral("/dentro")));
     QStringList ficam = {cache + QStringLiteral("atualizacao-EmUso1"), cache + QStringLiteral("instalador-r4T5y6"),
                          cache + QStringLiteral("atualizacao-recusa"), cache + QStringLiteral("atualizacao-1234567"),
-                         cache + QStringLiteral("outra-a1B2c3")};
+                         cache + QStringLiteral("outra-a1B2c3"), cache + QStringLiteral("preparo-p0O9i8")};
     pasta(ficam[0]);
     pasta(ficam[1], 3600);
     pasta(ficam[2]);
     pasta(ficam[3]);
     pasta(ficam[4]);
+    pasta(ficam[5], 60);
     env.s.injetaFalha(OpArquivo::Excluir, ficam[2], ErroPermissao);
     QVERIFY(QFile::link(fora, cache + QStringLiteral("atualizacao-link00")));
     ficam.append(cache + QStringLiteral("atualizacao-link00"));
@@ -246,6 +275,36 @@ void TstFrmUp::copiasDeixadasSaemNoInicio()
         QVERIFY2(QFileInfo(p).isSymLink() || QFile::exists(p + QStringLiteral("/VortiplexValtor.exe")), qPrintable(p));
     QCOMPARE(env.le(fora + QStringLiteral("guardado")), QByteArray("fica"));
     QVERIFY(env.s.mensagens.isEmpty());
+}
+
+void TstFrmUp::limpezaDuranteACopia_data()
+{
+    QTest::addColumn<int>("quando");
+    QTest::newRow("folder just made") << int(FrmUpComOutraPartida::EtapaCopia::PastaFeita);
+    QTest::newRow("copy in the folder") << int(FrmUpComOutraPartida::EtapaCopia::CopiaFeita);
+}
+
+// Another instance's start-up leaves the copy's folder alone at every moment of the
+// download window's work: the window holds the folder's lock, taken before the folder bore
+// a name the clean-up removes; the installer is verified and started as usual.
+void TstFrmUp::limpezaDuranteACopia()
+{
+    QFETCH(int, quando);
+    AmbienteTeste env;
+    ServidorTeste srv;
+    const QByteArray assinado = pki().assina(peMinimo(), QStringLiteral("ass"));
+    srv.responde = [&](int, const QByteArray &) { return RespostaTeste{200, assinado}; };
+    prepara(env, srv);
+    env.s.dataHora = QDateTime::currentDateTime();
+    FrmUpComOutraPartida frm;
+    frm.quando = FrmUpComOutraPartida::EtapaCopia(quando);
+    frm.Form_Activate();
+    QCOMPARE(frm.limpezas, 1);
+    QCOMPARE(frm.ficaram.size(), 1);
+    QCOMPARE(env.s.ultimaMensagem(), FECHADO);
+    QCOMPARE(env.s.execucoes.size(), 1);
+    QCOMPARE(env.le(env.s.execucoes.first().programa), assinado);
+    QCOMPARE(env.s.codigoSaida, 1);
 }
 
 QTEST_MAIN(TstFrmUp)
