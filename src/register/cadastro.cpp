@@ -362,15 +362,7 @@ int reescreveCadastro(const std::function<QString(const QString &)> &muda)
     const QString arquivo = CaminhoCadastro();
     if (arquivo.isEmpty())
         return ErroNomeArquivo;
-    if (const int e = svc().falhaArquivo(OpArquivo::Gravar, arquivo))
-        return e;
-    const TravaArquivo trava(arquivo);
-    if (!trava.ok())
-        return ErroPermissao;
-    QByteArray bytes;
-    if (const int e = lerArquivo(arquivo, bytes); e != ErroNenhum && e != ErroNaoEncontrado)
-        return e;
-    return gravarArquivo(arquivo, cp1252::encode(muda(cp1252::decode(bytes))));
+    return mudaArquivo(arquivo, [&](const QByteArray &bytes) -> std::optional<QByteArray> { return cp1252::encode(muda(cp1252::decode(bytes))); });
 }
 
 } // namespace

@@ -675,17 +675,8 @@ bool exclui(const Chave &c)
         return false;
     // Only a key without subkeys goes; what its folder holds is removed by name, never
     // followed.
-    QList<QByteArray> arquivos;
-    if (!nomesDaPasta(cam.pasta.fd(), arquivos))
+    if (!esvaziaPasta(cam.pasta.fd()))
         return false;
-    for (const QByteArray &a : arquivos) {
-        struct stat st;
-        if (::fstatat(cam.pasta.fd(), a.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-            return false;
-    }
-    for (const QByteArray &a : arquivos)
-        if (::unlinkat(cam.pasta.fd(), a.constData(), 0) != 0 && errno != ENOENT)
-            return false;
     return ::unlinkat(cam.mae.fd(), cam.nome.constData(), AT_REMOVEDIR) == 0;
 }
 

@@ -235,20 +235,7 @@ int GravaPerfil(const QString &secao, const QString &chave, const QString &valor
         return ErroNomeArquivo;
     if (!perfil::gravavel(secao, chave, valor))
         return ErroValorInvalido;
-    if (const int e = svc().falhaArquivo(OpArquivo::Gravar, arquivo))
-        return e;
-    // The lock, the read and the write all reach the file through one open folder.
-    PastaAberta pasta;
-    ArquivoEm a;
-    if (const int e = arquivoNaPasta(arquivo, pasta, a))
-        return e;
-    const TravaArquivo trava(a);
-    if (!trava.ok())
-        return ErroPermissao;
-    QByteArray bytes;
-    const int el = lerArquivo(a, bytes);
-    if (el != ErroNenhum && el != ErroNaoEncontrado)
-        return el;
-    const QString novo = perfil::grava(cp1252::decode(bytes), secao, chave, valor);
-    return gravarArquivo(a, cp1252::encode(novo));
+    return mudaArquivo(arquivo, [&](const QByteArray &bytes) -> std::optional<QByteArray> {
+        return cp1252::encode(perfil::grava(cp1252::decode(bytes), secao, chave, valor));
+    });
 }

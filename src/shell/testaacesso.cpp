@@ -49,19 +49,16 @@ int abreEFecha(const QString &caminho, std::initializer_list<OpArquivo> ops, int
     for (const OpArquivo op : ops)
         if (const int e = svc().falhaArquivo(op, caminho))
             return e;
-    const QByteArray nome = QFile::encodeName(caminho);
-    const int fd = ::open(nome.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = abreRegularEm(AT_FDCWD, QFile::encodeName(caminho).constData(), flags);
     if (fd < 0) {
         const int erro = errno;
-        if (erro == EEXIST || ocupante(caminho) == Ocupante::Outro)
+        if (erro == EEXIST || erro == EINVAL || ocupante(caminho) == Ocupante::Outro)
             return kPassaAdiante;
         return ErroDoSistema(erro, caminho);
     }
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (::close(fd) != 0 && regular)
+    if (::close(fd) != 0)
         return ErroDoSistema(errno, caminho);
-    return regular ? int(ErroNenhum) : kPassaAdiante;
+    return ErroNenhum;
 }
 
 int abreLeituraGravacao(const QString &c) { return abreEFecha(c, {OpArquivo::Gravar}, O_RDWR); }

@@ -135,30 +135,6 @@ bool nomeDeCopia(const QString &nome, const QString &prefixo)
     return true;
 }
 
-// Removes everything in the open folder fd, through descriptors only: a link is removed
-// itself and never followed, whatever replaces a name meanwhile.
-bool esvazia(int fd, int profundidade = 0)
-{
-    bool ok = true;
-    QList<QByteArray> nomes;
-    nomesDaPasta(fd, nomes);
-    for (const QByteArray &nome : nomes) {
-        struct stat st;
-        if (::fstatat(fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = false;
-        } else if (S_ISDIR(st.st_mode)) {
-            const int sub = profundidade < 8 ? ::openat(fd, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
-            const bool vazia = sub >= 0 && esvazia(sub, profundidade + 1);
-            if (sub >= 0)
-                ::close(sub);
-            ok = vazia && ::unlinkat(fd, nome.constData(), AT_REMOVEDIR) == 0 && ok;
-        } else if (::unlinkat(fd, nome.constData(), 0) != 0) {
-            ok = false;
-        }
-    }
-    return ok;
-}
-
 // True while a download window holds the folder's lock.
 bool emUso(int fd)
 {
@@ -194,7 +170,7 @@ void limpaPasta(const QString &pasta, qint64 agora)
         const int sub = ::openat(fd, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sub < 0)
             continue;
-        const bool remove = !emUso(sub) && esvazia(sub);
+        const bool remove = !emUso(sub) && esvaziaPasta(sub, 8);
         ::close(sub);
         if (remove)
             ::unlinkat(fd, bytes.constData(), AT_REMOVEDIR);

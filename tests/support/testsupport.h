@@ -39,3 +39,7 @@ struct Prazo {
 // Runs f in a child process, which the fault seam may end in the middle of a write;
 // returns the child's exit code (137 when it died at the cut, -1 when it could not run).
 int emFilho(const std::function<int()> &f);
+
+// The bytes of an access ACL as the kernel keeps it: the owner's rights, read and write for
+// one more user, the owning group's rights, a read-write mask and nothing for the others.
+QByteArray aclComUsuario(quint16 dono, quint32 usuario, quint16 grupo);

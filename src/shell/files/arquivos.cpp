@@ -36,6 +36,24 @@ void esperaEscritor(int fd)
         QThread::msleep(5);
 }
 
+// The file open in fd, read whole from its start.
+int leAberto(const ArquivoEm &a, int fd, QByteArray &conteudo)
+{
+    struct stat st;
+    const bool meu = ::fstat(fd, &st) == 0 && travadoAqui(st);
+    if (!meu)
+        esperaEscritor(fd);
+    ::lseek(fd, 0, SEEK_SET);
+    const int e = leDescritor(fd, conteudo, a.caminho);
+    // Looked at after the file was read: a write in place that began meanwhile has its
+    // text whole in the journal until it ends. A writer (under the lock) also looks for
+    // journals kept under their writers' own names.
+    QByteArray doDiario;
+    if (e == ErroNenhum && diario::texto(a, fd, meu, doDiario))
+        conteudo = doDiario;
+    return e;
+}
+
 int le(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
 {
     if (a.nome.isEmpty())
@@ -47,18 +65,7 @@ int le(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
     if (fd < 0)
         return errno == EACCES || errno == EPERM ? int(ErroPermissao) : e;
     const auto fecha = qScopeGuard([fd] { ::close(fd); });
-    struct stat st;
-    const bool meu = ::fstat(fd, &st) == 0 && travadoAqui(st);
-    if (!meu)
-        esperaEscritor(fd);
-    e = leDescritor(fd, conteudo, a.caminho);
-    // Looked at after the file was read: a write in place that began meanwhile has its
-    // text whole in the journal until it ends. A writer (under the lock) also looks for
-    // journals kept under their writers' own names.
-    QByteArray doDiario;
-    if (e == ErroNenhum && diario::texto(a, fd, meu, doDiario))
-        conteudo = doDiario;
-    return e;
+    return leAberto(a, fd, conteudo);
 }
 
 // Writes the file in place, as the profile functions do where the folder is read-only:
@@ -167,7 +174,8 @@ int substitui(const ArquivoEm &a, const QByteArray &conteudo, int fdAntigo)
     return ErroNenhum;
 }
 
-int grava(const ArquivoEm &a, const QByteArray &conteudo)
+// aberto: the file already open for reading and writing (under its lock), or -1.
+int grava(const ArquivoEm &a, const QByteArray &conteudo, int aberto = -1)
 {
     if (a.nome.isEmpty())
         return ErroNomeArquivo;
@@ -182,7 +190,11 @@ int grava(const ArquivoEm &a, const QByteArray &conteudo)
     if (existia && !S_ISREG(antigo.st_mode))
         return ErroAcessoCaminho;
     int fd = -1;
-    if (existia) {
+    struct stat st;
+    if (existia && aberto >= 0 && (::fcntl(aberto, F_GETFL) & O_ACCMODE) == O_RDWR && ::fstat(aberto, &st) == 0 &&
+        mesmoArquivo(st, antigo)) {
+        fd = ::dup(aberto);
+    } else if (existia) {
         // A file that cannot be written in place is not replaced either.
         int e = ErroNenhum;
         fd = abreRegular(a, O_WRONLY, false, &e);
@@ -202,6 +214,18 @@ int grava(const ArquivoEm &a, const QByteArray &conteudo)
     return existia ? gravaNoLugar(a, fd, conteudo) : int(ErroPermissao);
 }
 
+// Asks the fault seam for the operation, then hands the file, named in its open folder, to f.
+int pelaPasta(OpArquivo op, const QString &caminho, const std::function<int(const ArquivoEm &)> &f)
+{
+    if (const int e = falhasArquivo().falhaArquivo(op, caminho))
+        return e;
+    PastaAberta p;
+    ArquivoEm a;
+    if (const int e = arquivoNaPasta(caminho, p, a))
+        return e;
+    return f(a);
+}
+
 } // namespace
 
 int lerArquivo(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
@@ -215,13 +239,7 @@ int lerArquivo(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
 int lerArquivo(const QString &caminho, QByteArray &conteudo)
 {
     conteudo.clear();
-    if (const int e = falhasArquivo().falhaArquivo(OpArquivo::Ler, caminho))
-        return e;
-    PastaAberta p;
-    ArquivoEm a;
-    if (const int e = arquivoNaPasta(caminho, p, a))
-        return e;
-    return le(a, conteudo, true);
+    return pelaPasta(OpArquivo::Ler, caminho, [&](const ArquivoEm &a) { return le(a, conteudo, true); });
 }
 
 int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo)
@@ -233,11 +251,24 @@ int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo)
 
 int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
 {
-    if (const int e = falhasArquivo().falhaArquivo(OpArquivo::Gravar, caminho))
-        return e;
-    PastaAberta p;
-    ArquivoEm a;
-    if (const int e = arquivoNaPasta(caminho, p, a))
-        return e;
-    return grava(a, conteudo);
+    return pelaPasta(OpArquivo::Gravar, caminho, [&](const ArquivoEm &a) { return grava(a, conteudo); });
+}
+
+int mudaArquivo(const QString &caminho, const std::function<std::optional<QByteArray>(const QByteArray &)> &muda)
+{
+    if (caminho.isEmpty())
+        return ErroNomeArquivo;
+    return pelaPasta(OpArquivo::Gravar, caminho, [&](const ArquivoEm &a) {
+        const TravaArquivo trava(a);
+        if (!trava.ok())
+            return int(ErroPermissao);
+        QByteArray bytes;
+        int e = falhasArquivo().falhaArquivo(OpArquivo::Ler, caminho);
+        if (e == ErroNenhum)
+            e = trava.descritor() >= 0 ? leAberto(a, trava.descritor(), bytes) : le(a, bytes, true);
+        if (e != ErroNenhum && e != ErroNaoEncontrado)
+            return e;
+        const std::optional<QByteArray> novo = muda(bytes);
+        return novo ? grava(a, *novo, trava.descritor()) : int(ErroNenhum);
+    });
 }

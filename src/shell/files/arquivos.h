@@ -17,6 +17,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // Reads the whole file. A name that holds no regular file is refused (75), a link only
 // where seguirLink is false (70), a file over kTamanhoMaximo too (7). While a writer of
 // this program changes the file, the read waits for it briefly; a write in place that was
@@ -37,3 +40,9 @@ int lerArquivo(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink = true)
 // writers left when they died (older than the lock's wait).
 int gravarArquivo(const QString &caminho, const QByteArray &conteudo);
 int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo);
+
+// A read, change and write of the file under its lock (TravaArquivo), the file opened
+// once for all three: muda gets the text (empty for a missing file) and returns the new
+// one, or nothing to leave the file as it is. 0, or the error number (70 when
+// the lock cannot be had).
+int mudaArquivo(const QString &caminho, const std::function<std::optional<QByteArray>(const QByteArray &)> &muda);

@@ -104,20 +104,33 @@ bool nomesDaPasta(int pasta, QList<QByteArray> &nomes)
     return true;
 }
 
-bool esvaziaPasta(int pasta)
+bool esvaziaPasta(int pasta, int niveis)
 {
     QList<QByteArray> nomes;
     if (!nomesDaPasta(pasta, nomes))
         return false;
+    if (niveis == 0)
+        for (const QByteArray &n : nomes) {
+            struct stat st;
+            if (::fstatat(pasta, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                return false;
+        }
+    bool ok = true;
     for (const QByteArray &n : nomes) {
         struct stat st;
-        if (::fstatat(pasta, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-            return false;
+        if (::fstatat(pasta, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = ok && errno == ENOENT;
+        } else if (S_ISDIR(st.st_mode)) {
+            const int sub = niveis > 0 ? ::openat(pasta, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+            const bool vazia = sub >= 0 && esvaziaPasta(sub, niveis - 1);
+            if (sub >= 0)
+                ::close(sub);
+            ok = vazia && ::unlinkat(pasta, n.constData(), AT_REMOVEDIR) == 0 && ok;
+        } else if (::unlinkat(pasta, n.constData(), 0) != 0 && errno != ENOENT) {
+            ok = false;
+        }
     }
-    for (const QByteArray &n : nomes)
-        if (::unlinkat(pasta, n.constData(), 0) != 0 && errno != ENOENT)
-            return false;
-    return true;
+    return ok;
 }
 
 bool sincronizaPasta(int pasta)

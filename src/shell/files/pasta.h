@@ -47,9 +47,11 @@ struct ArquivoEm {
 int arquivoNaPasta(const QString &caminho, PastaAberta &pasta, ArquivoEm &a);
 // The names in an open folder, "." and ".." left out; false when it cannot be listed.
 bool nomesDaPasta(int pasta, QList<QByteArray> &nomes);
-// Removes every name in an open folder that is not a folder, never following a link;
-// false when a subfolder is there (nothing is removed then) or a name could not go.
-bool esvaziaPasta(int pasta);
+// Removes everything in an open folder through descriptors only: a link is removed itself
+// and never followed, whatever replaces a name meanwhile. Subfolders are emptied and
+// removed down to niveis levels; with none allowed, a subfolder makes it fail before
+// anything is removed. False when something could not go.
+bool esvaziaPasta(int pasta, int niveis = 0);
 // Makes the folder's own entries (a file made, renamed or removed in it) durable.
 bool sincronizaPasta(int pasta);
 

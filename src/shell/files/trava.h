@@ -27,6 +27,9 @@ public:
     TravaArquivo(const TravaArquivo &) = delete;
     TravaArquivo &operator=(const TravaArquivo &) = delete;
     bool ok() const { return m_ok; }
+    // The file, open and locked (for reading and writing where this user may); -1 when
+    // it was missing or the lock is the lock file's alone.
+    int descritor() const { return m_fd; }
 
     // How long a writer waits for the lock, in milliseconds.
     static constexpr int kEspera = 15000;

@@ -194,19 +194,7 @@ void TstArquivos::aclMantida()
     QCOMPARE(::chmod(QFile::encodeName(env.programa()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(dados).constData(), 0755), 0);
     // user::rw-, user:nobody:rw-, group::r--, mask::rw-, other::---
-    QByteArray acl;
-    auto entrada = [&acl](quint16 tag, quint16 perm, quint32 id) {
-        acl.append(reinterpret_cast<const char *>(&tag), 2);
-        acl.append(reinterpret_cast<const char *>(&perm), 2);
-        acl.append(reinterpret_cast<const char *>(&id), 4);
-    };
-    const quint32 versao = 2;
-    acl.append(reinterpret_cast<const char *>(&versao), 4);
-    entrada(0x01, 6, quint32(-1));
-    entrada(0x02, 6, 65534);
-    entrada(0x04, 4, quint32(-1));
-    entrada(0x10, 6, quint32(-1));
-    entrada(0x20, 0, quint32(-1));
+    const QByteArray acl = aclComUsuario(6, 65534, 4);
     if (::setxattr(nome.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
         QSKIP("this file system keeps no ACLs");
     QVERIFY(!GravaConfig(QStringLiteral("Config"), QStringLiteral("A"), QStringLiteral("1")));

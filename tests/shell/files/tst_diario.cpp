@@ -135,19 +135,7 @@ QByteArray bytesDe(const QString &c)
 // An access ACL giving one more user read and write.
 bool daAclA(const QString &c, uid_t uid, quint16 donoPerm, quint16 grupoPerm)
 {
-    QByteArray acl;
-    auto entrada = [&acl](quint16 tag, quint16 perm, quint32 id) {
-        acl.append(reinterpret_cast<const char *>(&tag), 2);
-        acl.append(reinterpret_cast<const char *>(&perm), 2);
-        acl.append(reinterpret_cast<const char *>(&id), 4);
-    };
-    const quint32 versao = 2;
-    acl.append(reinterpret_cast<const char *>(&versao), 4);
-    entrada(0x01, donoPerm, quint32(-1));
-    entrada(0x02, 6, quint32(uid));
-    entrada(0x04, grupoPerm, quint32(-1));
-    entrada(0x10, 6, quint32(-1));
-    entrada(0x20, 0, quint32(-1));
+    const QByteArray acl = aclComUsuario(donoPerm, quint32(uid), grupoPerm);
     return ::setxattr(nome(c).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
 }
 
