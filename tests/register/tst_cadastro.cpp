@@ -187,6 +187,7 @@ private slots:
     void gravacaoNoLugarCortada();
     void fifoNoLugarDoCadastro_data();
     void fifoNoLugarDoCadastro();
+    void cadastroEnorme();
 };
 
 void TstCadastro::registroAusenteCriadoVazio()
@@ -976,6 +977,23 @@ void TstCadastro::fifoNoLugarDoCadastro()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+// A register grown to 100 GB (a sparse file any writer of it can make) is refused at once
+// with the out-of-memory error, and the program goes on.
+void TstCadastro::cadastroEnorme()
+{
+    const QByteArray texto = "[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n";
+    Cadastro c(&texto);
+    QCOMPARE(::truncate(QFile::encodeName(c.arquivo()).constData(), off_t(100) << 30), 0);
+    QElapsedTimer t;
+    t.start();
+    const ResultadoCarga r = c.carrega();
+    QVERIFY(r.falhou());
+    QCOMPARE(r.mensagem, QStringLiteral("Erro número J7"));
+    G().Alunos = QVector<DadosAluno>(1);
+    QVERIFY(!GravaAluno(novoAluno(aluno(QStringLiteral("1"), QStringLiteral("Ana"), 5, 90, 100))));
+    QVERIFY(t.elapsed() < 5000);
 }
 
 int main(int argc, char **argv)

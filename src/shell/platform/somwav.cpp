@@ -1,5 +1,7 @@
 #include "somwav.h"
 
+#include "shell/files/arquivos.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -325,10 +327,11 @@ void TocadorWav::Estado::tocaUm(const QString &arquivo, unsigned g)
     // The sound playing stops whatever the new file holds.
     if (aberto)
         saida->descarta();
-    QFile f(arquivo);
+    // Read as every other file: never blocking on a FIFO, and bounded in size.
+    QByteArray bytes;
     std::optional<SomWav> som;
-    if (f.open(QIODevice::ReadOnly))
-        som = leWav(f.readAll());
+    if (lerArquivo(arquivo, bytes) == ErroNenhum)
+        som = leWav(bytes);
     if (!som || som->amostras.isEmpty())
         return;
     if (!aberto || !aberto->mesmoFormato(*som)) {
