@@ -112,13 +112,21 @@ int TravaArquivo::pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTra
     const QByteArray t = textoDaTrava();
     escreveEm(fd, t.constData(), t.size(), 0);
     ::fstat(fd, &nosso);
+    bool comVinculo = comFlock;
     auto publica = [&] {
-        if (comFlock)
-            return ::linkat(a.pasta, particular.constData(), a.pasta, m_nomeTrava.constData(), 0) == 0;
-        // Without flock (or hard links) here, the old way: made at its name at once.
+        if (comVinculo) {
+            if (::linkat(a.pasta, particular.constData(), a.pasta, m_nomeTrava.constData(), 0) == 0)
+                return true;
+            if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+                return false;
+            comVinculo = false;
+        }
+        // Without flock or hard links here (some network file systems), the old way: made
+        // at its name at once, then locked.
         const int f = ::openat(a.pasta, m_nomeTrava.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (f < 0)
             return false;
+        ::flock(f, LOCK_EX | LOCK_NB);
         escreveEm(f, t.constData(), t.size(), 0);
         ::close(fd);
         fd = f;
