@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <cerrno>
@@ -70,7 +69,7 @@ public:
             // Never onto a folder that is there: a new suffix instead.
             const QString sufixo = preparo.right(6);
             for (int i = 0; i < 16 && m_pasta.isEmpty(); ++i) {
-                const QString nome = base + PREFIXO_COPIA + (i == 0 ? sufixo : sufixoAleatorio());
+                const QString nome = base + PREFIXO_COPIA + (i == 0 ? sufixo : QFile::decodeName(nomeAleatorio(QByteArray(), 6)));
                 if (renomeiaSemSubstituir(preparo, nome))
                     m_pasta = nome;
                 else if (errno != EEXIST && errno != ENOTEMPTY)
@@ -96,14 +95,6 @@ public:
     void setAutoRemove(bool remove) { m_remove = remove; }
 
 private:
-    static QString sufixoAleatorio()
-    {
-        static const char letras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        QString s;
-        for (int i = 0; i < 6; ++i)
-            s += QLatin1Char(letras[QRandomGenerator::system()->bounded(int(sizeof letras) - 1)]);
-        return s;
-    }
     static bool renomeiaSemSubstituir(const QString &de, const QString &para)
     {
         const QByteArray a = QFile::encodeName(de), b = QFile::encodeName(para);
