@@ -10,9 +10,12 @@
 #include <new>
 #include <unistd.h>
 
-int abreRegularEm(int pasta, const char *nome, int flags, struct stat *st)
+namespace {
+
+// Opens without blocking and keeps the descriptor only for a regular file.
+int abreSoRegular(int pasta, const char *nome, int flags, struct stat *st)
 {
-    const int fd = ::openat(pasta, nome, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = ::openat(pasta, nome, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
     struct stat proprio;
@@ -25,6 +28,13 @@ int abreRegularEm(int pasta, const char *nome, int flags, struct stat *st)
     return fd;
 }
 
+} // namespace
+
+int abreRegularEm(int pasta, const char *nome, int flags, struct stat *st)
+{
+    return abreSoRegular(pasta, nome, flags | O_NOFOLLOW, st);
+}
+
 int abreRegularParaGravar(int pasta, const char *nome, struct stat *st)
 {
     const int fd = abreRegularEm(pasta, nome, O_RDWR, st);
@@ -35,18 +45,7 @@ int abreRegularParaGravar(int pasta, const char *nome, struct stat *st)
 
 int abreRegular(const ArquivoEm &a, int flags, bool seguirLink, int *erro)
 {
-    int fd = -1;
-    if (seguirLink) {
-        fd = ::openat(a.pasta, a.nome.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        struct stat st;
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd);
-            fd = -1;
-            errno = EINVAL;
-        }
-    } else {
-        fd = abreRegularEm(a.pasta, a.nome.constData(), flags);
-    }
+    const int fd = abreSoRegular(a.pasta, a.nome.constData(), flags | (seguirLink ? 0 : O_NOFOLLOW), nullptr);
     if (fd >= 0)
         return fd;
     const int e = errno;
@@ -62,6 +61,8 @@ int abreRegular(const ArquivoEm &a, int flags, bool seguirLink, int *erro)
     errno = e;
     return -1;
 }
+
+bool abertoParaGravar(int fd) { return fd >= 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
 
 int leDescritor(int fd, QByteArray &conteudo, const QString &caminho, qint64 limite)
 {

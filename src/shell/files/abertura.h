@@ -22,6 +22,8 @@ int abreRegularParaGravar(int pasta, const char *nome, struct stat *st = nullptr
 // The same for a named file, a link followed where seguirLink: the descriptor, or -1 with
 // the program's error number in *erro (a link refused: 70; no regular file: 75).
 int abreRegular(const ArquivoEm &a, int flags, bool seguirLink, int *erro);
+// Whether the descriptor was opened for reading and writing.
+bool abertoParaGravar(int fd);
 
 // The whole of an open regular file, at most limite bytes: a larger one (or one the
 // memory cannot hold) gives ErroMemoria and an empty conteudo.

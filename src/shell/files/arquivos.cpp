@@ -27,7 +27,7 @@ constexpr int kLetrasTemp = 12;
 constexpr int kPastaRecusa = -1;
 
 // Waits briefly for a writer of this program that holds the file's lock (a write in place
-// takes milliseconds), unless this thread holds that lock itself.
+// takes milliseconds).
 void esperaEscritor(int fd)
 {
     QElapsedTimer t;
@@ -88,14 +88,12 @@ int gravaNoLugar(const ArquivoEm &a, int fd, const QByteArray &conteudo)
 
 bool ehTemporarioDe(const QByteArray &entrada, const QByteArray &nome)
 {
-    return ehNomeAleatorio(entrada, nome + kTemp, kLetrasTemp) || ehNomeParticularDaTrava(entrada, nome) ||
-           diario::ehNomeProprio(entrada, nome);
+    return ehNomeAleatorio(entrada, nome + kTemp, kLetrasTemp) || ehNomeParticularDaTrava(entrada, nome);
 }
 
 // The temporary files of this file that this user's writers left when they died (older
 // than the lock's wait, so no live writer's): a replace's new file, a lock file not yet
-// published, a journal under a writer's own name that was put in place and is empty.
-// Another user's are never touched.
+// published. Another user's are never touched (journals are diario::poeNoLugar's).
 void limpaTemporarios(const ArquivoEm &a)
 {
     QList<QByteArray> nomes;
@@ -108,10 +106,7 @@ void limpaTemporarios(const ArquivoEm &a)
         if (!ehTemporarioDe(n, a.nome) || ::fstatat(a.pasta, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_uid != eu || st.st_mtime > limite)
             continue;
-        if (diario::ehNomeProprio(n, a.nome) && st.st_size > 0)
-            continue;   // its text is put in place by diario::poeNoLugar
-        const QString caminho = QFileInfo(a.caminho).path() + QLatin1Char('/') + QFile::decodeName(n);
-        if (falhasArquivo().falhaArquivo(OpArquivo::Excluir, caminho) == ErroNenhum)
+        if (falhasArquivo().falhaArquivo(OpArquivo::Excluir, a.irmao(n.mid(a.nome.size())).caminho) == ErroNenhum)
             excluiSeMesmo(a.pasta, n, st);
     }
 }
@@ -191,7 +186,7 @@ int grava(const ArquivoEm &a, const QByteArray &conteudo, int aberto = -1)
         return ErroAcessoCaminho;
     int fd = -1;
     struct stat st;
-    if (existia && aberto >= 0 && (::fcntl(aberto, F_GETFL) & O_ACCMODE) == O_RDWR && ::fstat(aberto, &st) == 0 &&
+    if (existia && abertoParaGravar(aberto) && ::fstat(aberto, &st) == 0 &&
         mesmoArquivo(st, antigo)) {
         fd = ::dup(aberto);
     } else if (existia) {

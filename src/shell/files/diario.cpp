@@ -5,7 +5,6 @@
 #include "escrita.h"
 #include "falhas.h"
 
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -77,6 +76,20 @@ bool inteiroPara(const QByteArray &d, const QByteArray &ident, QByteArray &conte
     return false;
 }
 
+// The file a journal is for: its status, its access ACL and what tells it (identidade).
+struct Alvo {
+    struct stat st {};
+    QByteArray acl;
+    QByteArray ident;
+    bool de(int fd)
+    {
+        if (::fstat(fd, &st) != 0 || !leAcl(fd, acl))
+            return false;
+        ident = identidade(fd, st);
+        return true;
+    }
+};
+
 // A journal that counts, open.
 struct Candidato {
     ArquivoEm nome;
@@ -92,21 +105,18 @@ struct Candidato {
         if (fd >= 0)
             ::close(fd);
     }
-    bool gravavel() const { return fd >= 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
 };
 
-// Whether the name holds a journal that counts for the file arq (with its ACL acl); it is
-// judged before anything of its text is read.
-// ident: what tells the file (identidade).
-bool julga(const ArquivoEm &j, const struct stat &arq, const QByteArray &acl, const QByteArray &ident, bool paraGravar,
-           Candidato &c)
+// Whether the name holds a journal that counts for the file; it is judged before anything
+// of its text is read.
+bool julga(const ArquivoEm &j, const Alvo &arq, bool paraGravar, Candidato &c)
 {
     c.nome = j;
     c.fd = paraGravar ? abreRegularParaGravar(j.pasta, j.nome.constData(), &c.st)
                       : abreRegularEm(j.pasta, j.nome.constData(), O_RDONLY, &c.st);
     if (c.fd < 0)
         return false;
-    if (c.st.st_nlink != 1 || mesmoArquivo(c.st, arq) || !podeGravar(c.st.st_uid, arq, acl)) {
+    if (c.st.st_nlink != 1 || mesmoArquivo(c.st, arq.st) || !podeGravar(c.st.st_uid, arq.st, arq.acl)) {
         ::close(c.fd);
         c.fd = -1;
         return false;
@@ -115,7 +125,7 @@ bool julga(const ArquivoEm &j, const struct stat &arq, const QByteArray &acl, co
         return true;
     QByteArray bruto;
     if (leDescritor(c.fd, bruto, j.caminho, kTamanhoMaximo + kMaiorCabecalho) == ErroNenhum)
-        c.inteiro = inteiroPara(bruto, ident, c.conteudo);
+        c.inteiro = inteiroPara(bruto, arq.ident, c.conteudo);
     return true;
 }
 
@@ -135,7 +145,7 @@ QList<ArquivoEm> nomes(const ArquivoEm &a, bool buscaOutros)
     if (nomesDaPasta(a.pasta, todos))
         for (const QByteArray &n : todos)
             if (ehNomeProprio(n, a.nome))
-                r.append(ArquivoEm{a.pasta, n, a.caminho + QFile::decodeName(n.mid(a.nome.size()))});
+                r.append(a.irmao(n.mid(a.nome.size())));
     return r;
 }
 
@@ -148,7 +158,7 @@ bool descarta(const ArquivoEm &j, int fd, const struct stat &st)
         sincronizaPasta(j.pasta);
         return true;
     }
-    return fd >= 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
+    return abertoParaGravar(fd) && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
 }
 
 } // namespace
@@ -163,14 +173,12 @@ bool texto(const ArquivoEm &a, int fd, bool buscaOutros, QByteArray &conteudo)
     const QList<ArquivoEm> lista = nomes(a, buscaOutros);
     if (lista.isEmpty())
         return false;
-    struct stat arq;
-    QByteArray acl;
-    if (::fstat(fd, &arq) != 0 || !leAcl(fd, acl))
+    Alvo arq;
+    if (!arq.de(fd))
         return false;
-    const QByteArray ident = identidade(fd, arq);
     for (const ArquivoEm &j : lista) {
         Candidato c;
-        if (julga(j, arq, acl, ident, false, c) && c.inteiro) {
+        if (julga(j, arq, false, c) && c.inteiro) {
             conteudo = c.conteudo;
             return true;
         }
@@ -185,15 +193,13 @@ int poeNoLugar(const ArquivoEm &a, int fd)
     const QList<ArquivoEm> lista = nomes(a, true);
     if (lista.isEmpty())
         return ErroNenhum;
-    struct stat arq;
-    QByteArray acl;
-    if (::fstat(fd, &arq) != 0 || !leAcl(fd, acl))
+    Alvo arq;
+    if (!arq.de(fd))
         return ErroAcessoCaminho;
     bool posto = false;
-    const QByteArray ident = identidade(fd, arq);
     for (const ArquivoEm &j : lista) {
         Candidato c;
-        if (!julga(j, arq, acl, ident, true, c))
+        if (!julga(j, arq, true, c))
             continue;   // planted, or no journal of this file's writers: it counts for nothing
         if (c.inteiro && !posto) {
             if (const int e = escreveNoLugar(fd, c.conteudo, a.caminho))
@@ -217,27 +223,23 @@ Escrita::~Escrita()
 int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo, bool *semPasta)
 {
     *semPasta = false;
-    struct stat arq;
-    QByteArray acl;
-    if (::fstat(fdArquivo, &arq) != 0 || !leAcl(fdArquivo, acl))
+    Alvo arq;
+    if (!arq.de(fdArquivo))
         return ErroAcessoCaminho;
     // A journal of this user that would not count after a crash is no use.
-    if (!podeGravar(::geteuid(), arq, acl)) {
+    if (!podeGravar(::geteuid(), arq.st, arq.acl)) {
         *semPasta = true;
         return ErroNenhum;
     }
-    const QByteArray ident = identidade(fdArquivo, arq);
     const int flagsNovo = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    bool criado = false;
     ArquivoEm j = a.irmao(kSufixo);
-    int fd = -1;
-    fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
-    criado = fd >= 0;
+    int fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
+    bool criado = fd >= 0;
     if (fd < 0 && errno == EEXIST) {
         // An empty journal of someone who may write the file (one that could not be
         // removed) is written over; anything else keeps the name.
         Candidato c;
-        if (julga(j, arq, acl, ident, true, c) && c.gravavel() && !c.inteiro)
+        if (julga(j, arq, true, c) && abertoParaGravar(c.fd) && !c.inteiro)
             fd = std::exchange(c.fd, -1);
     } else if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) {
         const int e = ErroDoSistema(errno, j.caminho);
@@ -247,8 +249,7 @@ int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo,
         // Something else holds the journal's name (a planted folder, another user's file):
         // a name of this writer's own, which readers look for too.
         for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
-            j = ArquivoEm{a.pasta, nomeAleatorio(a.nome + kSufixoProprio, kLetras), QString()};
-            j.caminho = a.caminho + QFile::decodeName(j.nome.mid(a.nome.size()));
+            j = a.irmao(nomeAleatorio(kSufixoProprio, kLetras));
             fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
             if (fd < 0 && errno != EEXIST)
                 break;
@@ -267,8 +268,8 @@ int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo,
     m_nome = j;
     m_fd = fd;
     if (criado)
-        direitosDoArquivo(fd, arq, acl);
-    const QByteArray t = textoDoDiario(conteudo, ident);
+        direitosDoArquivo(fd, arq.st, arq.acl);
+    const QByteArray t = textoDoDiario(conteudo, arq.ident);
     const bool ok = ::fstat(fd, &m_st) == 0 && ::ftruncate(fd, 0) == 0 && reservaEspaco(fd, t.size()) &&
                     escreveTudo(fd, t, j.caminho) && ::fsync(fd) == 0 && (!criado || sincronizaPasta(j.pasta));
     if (ok)
