@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+// The hash is compiled in here: a start maps no hash library.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 namespace diario {
