@@ -468,14 +468,17 @@ void TstRegistro::acessoDeOutroUsuario()
 void TstRegistro::arquivoIlegivelNaoEhReescrito_data()
 {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("read refused") << "refused";
-    QTest::newRow("file over the size bound") << "large";
-    QTest::newRow("another user who may write it but not read it") << "other user";
+    QTest::addColumn<int>("erro");   // of the read, through the fault seam
+    QTest::newRow("read refused") << "seam" << int(ErroPermissao);
+    QTest::newRow("network error on the read") << "seam" << int(ErroCaminho);
+    QTest::newRow("file over the size bound") << "large" << 0;
+    QTest::newRow("another user who may write it but not read it") << "other user" << 0;
 }
 
 void TstRegistro::arquivoIlegivelNaoEhReescrito()
 {
     QFETCH(QString, caso);
+    QFETCH(int, erro);
     const bool outro = caso == QLatin1String("other user");
     if (outro && ::geteuid() != 0)
         QSKIP("needs root to act as another user");
@@ -485,7 +488,7 @@ void TstRegistro::arquivoIlegivelNaoEhReescrito()
     if (caso == QLatin1String("large"))
         QVERIFY(::truncate(QFile::encodeName(arq).constData(), kTamanhoMaximo + 1) == 0);
     else if (!outro)
-        env.s.injetaFalha(OpArquivo::Ler, arq, ErroPermissao);
+        env.s.injetaFalha(OpArquivo::Ler, arq, erro);
     const QByteArray antes = env.le(arq);
     auto grava = [] { return int(clsRegistryAccess().WriteString(kMaquina, QStringLiteral("novo"), QStringLiteral("1")) != 0); };
     QCOMPARE(outro ? comoOutro(grava) : grava(), 0);
