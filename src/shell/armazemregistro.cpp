@@ -250,8 +250,10 @@ Arquivo leArquivo(const ArquivoEm &arq)
 {
     Arquivo a;
     QByteArray bytes;
+    // Only a missing file holds no values yet: any other failure (a network file system's
+    // stale handle or timeout included) is a file that could not be read.
     const int e = lerArquivo(arq, bytes, false);
-    if (e == ErroNaoEncontrado || e == ErroCaminho) {  // no values yet (a root not made yet)
+    if (e == ErroNaoEncontrado) {
         a.legivel = a.inteiro = true;
         return a;
     }

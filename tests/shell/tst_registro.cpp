@@ -1,5 +1,7 @@
 #include "shell/armazemregistro.h"
 #include "shell/clsregistryaccess.h"
+#include "shell/files/acl.h"
+#include "shell/files/arquivos.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +33,12 @@ private slots:
     void hex_data();
     void hex();
     void acessoRecusado();
+    void acessoDeOutroUsuario_data();
+    void acessoDeOutroUsuario();
+    void arquivoIlegivelNaoEhReescrito_data();
+    void arquivoIlegivelNaoEhReescrito();
+    void chaveComSubchaveFica_data();
+    void chaveComSubchaveFica();
     void armazemDanificado_data();
     void armazemDanificado();
     void modosDosArquivos();
@@ -356,6 +365,162 @@ void TstRegistro::acessoRecusado()
     QStringList nomes;
     QVariantList vals;
     QCOMPARE(r.EnumValues(k, nomes, vals), -1);
+}
+
+namespace {
+
+// A user of the machine other than root, who owns nothing in the store.
+constexpr uid_t kOutro = 1002;
+
+// Runs f in a child as kOutro (ids and groups set as a login would): its exit code, 100
+// when the ids could not be dropped.
+int comoOutro(const std::function<int()> &f)
+{
+    return emFilho([&] {
+        const gid_t g = kOutro;
+        defineGruposDoUsuario([](uid_t, std::vector<gid_t> &gs) {
+            gs = {kOutro};
+            return true;
+        });
+        if (::setgroups(1, &g) != 0 || ::setresgid(g, g, g) != 0 || ::setresuid(kOutro, kOutro, kOutro) != 0)
+            return 100;
+        return f();
+    });
+}
+
+// The machine key of these tests, made by root with two values; the test's folder lets
+// every user pass. Returns the path of its values file.
+const QString kMaquina = QStringLiteral("HKLM\\Software\\Zolfen");
+
+QString chaveDoRoot(AmbienteTeste &env, mode_t pasta, mode_t arquivo)
+{
+    clsRegistryAccess r;
+    if (!r.WriteString(kMaquina, QStringLiteral("v"), QStringLiteral("x")) || !r.WriteString(kMaquina, QStringLiteral("w"), QStringLiteral("z")))
+        return QString();
+    const QString p = env.registro() + QStringLiteral("HKLM/software/zolfen");
+    const bool ok = ::chmod(QFile::encodeName(QFileInfo(semBarra(env.registro())).path()).constData(), 0755) == 0 &&
+                    ::chmod(QFile::encodeName(p).constData(), pasta) == 0 &&
+                    ::chmod(QFile::encodeName(p + QStringLiteral("/%valores")).constData(), arquivo) == 0;
+    return ok ? p + QStringLiteral("/%valores") : QString();
+}
+
+} // namespace
+
+// A user other than root meets a machine key made by root (folder 0755, file 0644): he
+// reads it, and every write is refused, an open with full access included, in a batch at
+// once (an import passes the value over). A key its administrator opened to everyone he
+// may open and write.
+void TstRegistro::acessoDeOutroUsuario_data()
+{
+    QTest::addColumn<bool>("aberta");
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<int>("esperado");   // the child's answer, see below
+    QTest::newRow("read") << false << "read" << 1;
+    QTest::newRow("read with full access gives the default") << false << "full read" << 0;
+    QTest::newRow("a key only readable does not exist") << false << "exists" << 0;
+    QTest::newRow("write refused") << false << "write" << 0;
+    QTest::newRow("batched write refused when queued") << false << "batch" << 0;
+    QTest::newRow("batched write after a read of the key") << false << "read, batch" << 0;
+    QTest::newRow("import passes the refused value over") << false << "import" << 1;
+    QTest::newRow("key open to everyone exists") << true << "exists" << 1;
+    QTest::newRow("key open to everyone is written") << true << "write" << 1;
+}
+
+void TstRegistro::acessoDeOutroUsuario()
+{
+    QFETCH(bool, aberta);
+    QFETCH(QString, operacao);
+    QFETCH(int, esperado);
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    AmbienteTeste env;
+    const QString arq = aberta ? chaveDoRoot(env, 0777, 0666) : chaveDoRoot(env, 0755, 0644);
+    QVERIFY(!arq.isEmpty());
+    env.grava(QStringLiteral("i.reg"), "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zolfen]\r\n\"v\"=\"y\"\r\n\r\n");
+    const QByteArray antes = env.le(arq);
+    const int r = comoOutro([&] {
+        clsRegistryAccess c;
+        const QString k = kMaquina, v = QStringLiteral("v"), d = QStringLiteral("d");
+        if (operacao == QLatin1String("read"))
+            return int(c.ReadString(k, v, d) == QLatin1String("x"));
+        if (operacao == QLatin1String("full read"))
+            return int(c.ReadString(k, v, d, false, true) == QLatin1String("x"));
+        if (operacao == QLatin1String("exists"))
+            return int(c.KeyExists(k));
+        if (operacao == QLatin1String("write"))
+            return int(c.WriteString(k, v, QStringLiteral("y")) != 0);
+        if (operacao == QLatin1String("import"))
+            return int(c.ImportFromReg(env.caminho(QStringLiteral("i.reg"))));
+        // In a batch: 1 when the write was taken, 2 more when the batch failed.
+        registro::Lote lote;
+        if (operacao.startsWith(QLatin1String("read")) && c.ReadString(k, v, d) != QLatin1String("x"))
+            return 10;
+        const int gravou = int(c.WriteString(k, v, QStringLiteral("y")) != 0);
+        return gravou + (lote.termina() ? 0 : 2);
+    });
+    QCOMPARE(r, esperado);
+    if (!aberta)
+        QCOMPARE(env.le(arq), antes);
+}
+
+// A values file that cannot be read is never written over (every value of its key would
+// be lost): a write of one more value fails and leaves the file as it was.
+void TstRegistro::arquivoIlegivelNaoEhReescrito_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("erro");   // of the read, through the fault seam
+    QTest::newRow("read refused") << "seam" << int(ErroPermissao);
+    QTest::newRow("network error on the read") << "seam" << int(ErroCaminho);
+    QTest::newRow("file over the size bound") << "large" << 0;
+    QTest::newRow("another user who may write it but not read it") << "other user" << 0;
+}
+
+void TstRegistro::arquivoIlegivelNaoEhReescrito()
+{
+    QFETCH(QString, caso);
+    QFETCH(int, erro);
+    const bool outro = caso == QLatin1String("other user");
+    if (outro && ::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    AmbienteTeste env;
+    const QString arq = outro ? chaveDoRoot(env, 0777, 0622) : chaveDoRoot(env, 0755, 0644);
+    QVERIFY(!arq.isEmpty());
+    if (caso == QLatin1String("large"))
+        QVERIFY(::truncate(QFile::encodeName(arq).constData(), kTamanhoMaximo + 1) == 0);
+    else if (!outro)
+        env.s.injetaFalha(OpArquivo::Ler, arq, erro);
+    const QByteArray antes = env.le(arq);
+    auto grava = [] { return int(clsRegistryAccess().WriteString(kMaquina, QStringLiteral("novo"), QStringLiteral("1")) != 0); };
+    QCOMPARE(outro ? comoOutro(grava) : grava(), 0);
+    QCOMPARE(env.le(arq), antes);
+}
+
+// A key with a subkey is not deleted, and none of its values goes with the refusal (also
+// an import's deletion line that follows a write to the key).
+void TstRegistro::chaveComSubchaveFica_data()
+{
+    QTest::addColumn<bool>("importa");
+    QTest::newRow("KillKey") << false;
+    QTest::newRow("import's deletion line after a write") << true;
+}
+
+void TstRegistro::chaveComSubchaveFica()
+{
+    QFETCH(bool, importa);
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    QVERIFY(r.WriteString(kChave, QStringLiteral("a"), QStringLiteral("1")));
+    QVERIFY(r.CreateKey(kChave + QStringLiteral("\\Filha")));
+    if (importa) {
+        env.grava(QStringLiteral("i.reg"), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Teste]\r\n\"b\"=\"2\"\r\n\r\n"
+                                           "[-HKEY_CURRENT_USER\\Software\\Teste]\r\n\r\n");
+        QCOMPARE(r.ImportFromReg(env.caminho(QStringLiteral("i.reg"))), 1);
+        QCOMPARE(r.ReadString(kChave, QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("2"));
+    } else {
+        QVERIFY(r.KillKey(kChave) != 0);
+    }
+    QCOMPARE(r.ReadString(kChave, QStringLiteral("a"), QStringLiteral("d")), QStringLiteral("1"));
+    QVERIFY(r.KeyExists(kChave + QStringLiteral("\\Filha")));
 }
 
 void TstRegistro::armazemDanificado_data()
