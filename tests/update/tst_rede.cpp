@@ -28,16 +28,20 @@ Roteiro cadeia(int n)
 struct Baixado {
     bool terminou = false, ok = false;
     QByteArray dados;
+    int entregas = 0; // pieces of the body handed over
     qint64 ms = 0;
 };
 
-// A download through the Rede interface, waited for at most `limiteMs`.
-Baixado baixa(const QString &url, int limiteMs = 5000)
+// A download through the Rede interface, waited for at most `limiteMs`; the receiver
+// refuses the piece after the first `aceitas` (-1: takes them all).
+Baixado baixa(const QString &url, int limiteMs = 5000, int aceitas = -1)
 {
     Baixado b;
     QEventLoop laco;
     EventosDownload ev;
     ev.dados = [&](const QByteArray &d) {
+        if (b.entregas++ == aceitas)
+            return false;
         b.dados += d;
         return true;
     };
@@ -297,22 +301,10 @@ void TstRede::receptorQueRecusaParaATransferencia()
     // Data the receiver refuses end the transfer, as failed, before any more are delivered.
     ServidorTeste srv;
     srv.responde = [](int, const QByteArray &) { return r200(QByteArray(4 << 20, 'r')); };
-    int entregas = 0;
-    bool terminou = false, ok = true;
-    QEventLoop laco;
-    EventosDownload ev;
-    ev.dados = [&](const QByteArray &) { return ++entregas < 2; };
-    ev.fim = [&](bool o, qint64) {
-        terminou = true;
-        ok = o;
-        laco.quit();
-    };
-    const auto tr = redeInterna()->baixa(srv.url(QStringLiteral("/x")), ev);
-    QTimer::singleShot(5000, &laco, &QEventLoop::quit);
-    laco.exec();
-    QVERIFY(terminou);
-    QVERIFY(!ok);
-    QCOMPARE(entregas, 2);
+    const Baixado b = baixa(srv.url(QStringLiteral("/x")), 5000, 1);
+    QVERIFY(b.terminou);
+    QVERIFY(!b.ok);
+    QCOMPARE(b.entregas, 2);
 }
 
 void TstRede::outrosProtocolos_data()
