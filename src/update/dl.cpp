@@ -20,6 +20,7 @@ struct DL::Leitura {
     bool falhou = false;
     bool terminou = false; // its end was reported; later reports are ignored
     qint64 recebidos = 0;
+    qint64 lidosNoProgresso = -1; // bytes read at the last progress; -1 before the headers' end
 };
 
 DL::DL(QWidget *pai) : QWidget(pai)
@@ -60,7 +61,7 @@ void DL::inicia(const QString &url, const QString &id, bool exigeCompleto)
     if (Rede *r = rede()) {
         EventosDownload ev;
         ev.progresso = [this, id](qint64 lidos, qint64 total) { aoProgresso(id, lidos, total); };
-        ev.dados = [this, id](const QByteArray &d) { aoDados(id, d); };
+        ev.dados = [this, id](const QByteArray &d) { return aoDados(id, d); };
         ev.fim = [this, id](bool ok, qint64 lidos) { aoFim(id, ok, lidos); };
         bruto->transferencia = r->baixa(url, std::move(ev));
     }
@@ -68,7 +69,8 @@ void DL::inicia(const QString &url, const QString &id, bool exigeCompleto)
 
 void DL::aoProgresso(const QString &id, qint64 lidos, qint64 total)
 {
-    if (!leituraAtiva(id))
+    Leitura *l = leituraAtiva(id);
+    if (!l)
         return;
     // A size no installer reaches fails before its data are taken.
     if (total > TamanhoMaximo) {
@@ -77,7 +79,10 @@ void DL::aoProgresso(const QString &id, qint64 lidos, qint64 total)
     }
     emit Progress(lidos, total, id);
     Percentual = PercentualDe(lidos, total, Percentual);
-    UltimaAtividade = svc().monotonicoMs();
+    if (l->lidosNoProgresso < 0 || lidos - l->lidosNoProgresso >= PROGRESSO_MINIMO_DOWNLOAD) {
+        l->lidosNoProgresso = lidos;
+        UltimaAtividade = svc().monotonicoMs();
+    }
 }
 
 DL::Leitura *DL::leituraAtiva(const QString &id)
@@ -90,18 +95,21 @@ DL::Leitura *DL::leituraAtiva(const QString &id)
     return it == m_leituras.end() || it->second->terminou ? nullptr : it->second.get();
 }
 
-void DL::aoDados(const QString &id, const QByteArray &dados)
+bool DL::aoDados(const QString &id, const QByteArray &dados)
 {
+    // Data refused end the transfer inside the network call that delivers them: the
+    // waiting loop sees its clock only between such calls.
     Leitura *l = leituraAtiva(id);
     if (!l)
-        return;
+        return false;
     l->recebidos += dados.size();
     if (l->recebidos > TamanhoMaximo) {
         aoFim(id, false, l->recebidos);
-        return;
+        return false;
     }
     if (!l->falhou && l->arquivo->write(dados) != dados.size())
         l->falhou = true;
+    return true;
 }
 
 void DL::aoFim(const QString &id, bool ok, qint64 lidos)

@@ -14,6 +14,11 @@ class Transferencia;
 // sends without end fills no disk.
 inline constexpr qint64 TAMANHO_MAXIMO_DOWNLOAD = qint64(1) << 30; // 1 GiB
 
+// What counts as progress for the inactivity time-out: this many bytes since the last
+// progress (the headers' end counts once), so a server that trickles a byte now and then
+// is given up like a silent one.
+inline constexpr qint64 PROGRESSO_MINIMO_DOWNLOAD = 1024;
+
 class DL : public QWidget {
     Q_OBJECT
 public:
@@ -58,7 +63,8 @@ private:
     qint16 leAteOFim(const QString &url, const QString &id, const QString &destino, qint32 TimeOut,
                      QObject *progresso, bool exigeCompleto);
     void aoProgresso(const QString &id, qint64 lidos, qint64 total);
-    void aoDados(const QString &id, const QByteArray &dados);
+    // false: the read is over (ended, cancelled, given up or past the maximum).
+    bool aoDados(const QString &id, const QByteArray &dados);
     void aoFim(const QString &id, bool ok, qint64 lidos);
     bool esgotado() const;
     void aguardaEventos();

@@ -32,7 +32,7 @@ struct RespostaHttp {
 // Reports of a running download, delivered on the user-interface thread.
 struct EventosDownload {
     std::function<void(qint64 lidos, qint64 total)> progresso; // total 0 when unknown
-    std::function<void(const QByteArray &)> dados;
+    std::function<bool(const QByteArray &)> dados;              // false ends the transfer as failed
     std::function<void(bool ok, qint64 lidos)> fim;             // ok: no error and a 2xx status
 };
 

@@ -8,7 +8,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -69,6 +71,14 @@ bool precisaResolver(const QString &host)
 bool ehRedirecionamento(long status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The value of a header line when the line is the header `nome` (its colon included).
+std::optional<QByteArray> valorDe(QByteArrayView linha, QByteArrayView nome)
+{
+    if (linha.size() < nome.size() || QByteArrayView(linha.first(nome.size())).compare(nome, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return linha.sliced(nome.size()).trimmed().toByteArray();
 }
 
 class Pedido;
@@ -270,6 +280,11 @@ public:
         // The route is ours alone: no proxy variable or exception list of libcurl's own.
         curl_easy_setopt(e, CURLOPT_NOPROXY, "");
         curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        // No coding is asked for and none is decoded: a compressed body can expand without
+        // bound inside one libcurl call, where no time-out of ours can stop it.
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, nullptr);
+        curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        curl_easy_setopt(e, CURLOPT_TRANSFER_ENCODING, 0L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!autoridades().isEmpty()) {
@@ -297,6 +312,7 @@ public:
         m_local.clear();
         m_destino.clear();
         m_cabecalhoFeito = false;
+        m_tamanho = -1;
         m_status = 0;
         const QUrl u = QUrl::fromEncoded(url);
         const Proxy proxy = proxyDoCliente(m_cliente, u);
@@ -359,7 +375,7 @@ private:
     static size_t aoCorpo(char *d, size_t, size_t n, void *l)
     {
         Pedido *p = de(l);
-        return p ? p->dados(QByteArrayView(d, qsizetype(n))) : 0;
+        return p ? p->dados(QByteArrayView(d, qsizetype(n))) : CURL_WRITEFUNC_ERROR;
     }
 
     // Returning other than the line's size ends the transfer.
@@ -369,13 +385,31 @@ private:
         if (m_cabecalhoFeito)
             return linha.size(); // a trailer of a chunked body
         if (linha.startsWith("HTTP/")) {
-            m_local.clear(); // a new answer after an interim one
+            // A new answer after an interim one.
+            m_local.clear();
+            m_tamanho = -1;
             return linha.size();
         }
         if (linha != "\r\n" && linha != "\n") {
             // The first Location of an answer is the one taken, as every client does.
-            if (m_local.isEmpty() && linha.size() > 9 && QByteArrayView(linha.first(9)).compare("location:", Qt::CaseInsensitive) == 0)
-                m_local = linha.sliced(9).trimmed().toByteArray();
+            if (const auto v = valorDe(linha, "location:"); v && m_local.isEmpty())
+                m_local = *v;
+            // Only chunked is taken: no other coding was asked for.
+            if (const auto v = valorDe(linha, "transfer-encoding:"))
+                for (const QByteArray &c : v->split(','))
+                    if (!c.trimmed().isEmpty() && c.trimmed().compare("chunked", Qt::CaseInsensitive) != 0)
+                        return 0;
+            // Sizes that disagree leave the answer's end unknown (libcurl would take the last).
+            if (const auto v = valorDe(linha, "content-length:"))
+                for (const QByteArray &t : v->split(',')) {
+                    const QByteArray n = t.trimmed();
+                    bool numero = false;
+                    const qint64 tamanho = n.toLongLong(&numero);
+                    const bool digitos = std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+                    if (!numero || !digitos || (m_tamanho >= 0 && tamanho != m_tamanho))
+                        return 0;
+                    m_tamanho = tamanho;
+                }
             return linha.size();
         }
         curl_easy_getinfo(m_l->easy, CURLINFO_RESPONSE_CODE, &m_status);
@@ -397,7 +431,7 @@ private:
     size_t dados(QByteArrayView d)
     {
         avisa(Etapa::Recebe);
-        return corpo && !corpo(d) ? 0 : size_t(d.size());
+        return corpo && !corpo(d) ? CURL_WRITEFUNC_ERROR : size_t(d.size());
     }
 
     // The target a Location names, resolved against the present address as libcurl does;
@@ -437,6 +471,7 @@ private:
     QByteArray m_local;   // the first Location of the present answer
     QByteArray m_destino; // the next hop, once the present one has ended
     long m_status = 0;
+    qint64 m_tamanho = -1; // the present answer's Content-Length, -1 before one
     bool m_cabecalhoFeito = false;
     bool m_resolve = false;
     int m_redirecionamentos = 0;
@@ -534,10 +569,11 @@ public:
             if (ev.progresso)
                 ev.progresso(0, e->total);
         };
+        // A receiver that takes no more ends the transfer within the libcurl call under way.
         get.corpo = [e, ev](QByteArrayView d) {
             e->lidos += d.size();
-            if (ev.dados)
-                ev.dados(d.toByteArray());
+            if (ev.dados && !ev.dados(d.toByteArray()))
+                return false;
             if (ev.progresso)
                 ev.progresso(e->lidos, e->total);
             return true;

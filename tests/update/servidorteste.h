@@ -46,7 +46,9 @@ public:
         const QByteArray assinatura = "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                                       "extendedKeyUsage=codeSigning\n";
         const QByteArray servidor = "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n";
+        const QByteArray outroEndereco = "basicConstraints=CA:FALSE\nsubjectAltName=DNS:outro.test\nextendedKeyUsage=serverAuth\n";
         ok = ca("ca_srv") && folha("srv", "127.0.0.1", "ca_srv", servidor) &&
+             folha("srv_outro", "outro.test", "ca_srv", outroEndereco) &&
              ca("ca_estranha") && folha("srv_estranho", "127.0.0.1", "ca_estranha", servidor) &&
              vencida("srv_vencido", "ca_srv", servidor) && ca("ca_ass") && folha("ass", "Assinante Teste", "ca_ass", assinatura) && ca("ca_outra") &&
              folha("outra", "Outro Assinante", "ca_outra", assinatura);
@@ -147,7 +149,8 @@ inline QByteArray peMinimo()
 }
 
 struct RespostaTeste {
-    // Goteja: the body one byte every `intervalo` ms, then the end. Pedacos: the body in
+    // Goteja: the first `rajada` bytes of the body at once, then `gota` bytes every
+    // `intervalo` ms, then the end. Pedacos: the body in
     // chunks of `intervalo` bytes (chunked transfer coding). CabecalhoSemFim: a header
     // line that never ends; CorpoSemFim: a body without size that never ends (both as
     // fast as the client reads, until ORCAMENTO_SEM_FIM, then silence). Metade: the size
@@ -162,6 +165,9 @@ struct RespostaTeste {
     Modo modo = Completa;
     int intervalo = 0;
     QByteArray local; // a Location header; "{host}" stands for the server's host and port
+    qint64 anunciado = -1; // the Content-Length sent; -1: the body's size
+    int gota = 1;
+    qsizetype rajada = 0;
 };
 Q_DECLARE_METATYPE(RespostaTeste)
 
@@ -186,8 +192,9 @@ inline bool zeraPicoMemoria()
 }
 
 // The server's certificate: one of the test authority the clients trust, one of another
-// authority, one that expired, or none (plain http).
-enum class Certificado { Confiavel, Estranho, Vencido, Nenhum };
+// authority, one that expired, one of the trusted authority for another address
+// ("outro.test"), or none (plain http).
+enum class Certificado { Confiavel, Estranho, Vencido, OutroEndereco, Nenhum };
 Q_DECLARE_METATYPE(Certificado)
 
 // HTTP(S) server on 127.0.0.1, port chosen by the system. `responde` gets the number of
@@ -197,14 +204,17 @@ public:
     std::function<RespostaTeste(int, const QByteArray &)> responde;
     QList<QByteArray> alvos;
     QList<QByteArray> cabecalhos;
+    int conexoes = 0; // connections accepted
 
     explicit ServidorTeste(Certificado cert = Certificado::Confiavel)
     {
         if (cert == Certificado::Nenhum) {
             m_srv = std::make_unique<QTcpServer>();
         } else {
-            const QString nome = cert == Certificado::Estranho ? QStringLiteral("srv_estranho")
-                                 : cert == Certificado::Vencido ? QStringLiteral("srv_vencido") : QStringLiteral("srv");
+            const QString nome = cert == Certificado::Estranho        ? QStringLiteral("srv_estranho")
+                                 : cert == Certificado::Vencido       ? QStringLiteral("srv_vencido")
+                                 : cert == Certificado::OutroEndereco ? QStringLiteral("srv_outro")
+                                                                      : QStringLiteral("srv");
             QSslConfiguration c = QSslConfiguration::defaultConfiguration();
             c.setLocalCertificate(QSslCertificate::fromPath(pki().p(nome + QStringLiteral(".pem"))).value(0));
             QFile k(pki().p(nome + QStringLiteral(".key")));
@@ -217,6 +227,7 @@ public:
         }
         connect(m_srv.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket *s = m_srv->nextPendingConnection()) {
+                ++conexoes;
                 s->setParent(this);
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { le(s); });
                 le(s);
@@ -269,7 +280,7 @@ private:
             saida += "Transfer-Encoding: chunked\r\n";
         else if (r.modo != RespostaTeste::SemTamanho && r.modo != RespostaTeste::CorpoSemFim &&
                  r.modo != RespostaTeste::Reset)
-            saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
+            saida += "Content-Length: " + QByteArray::number(r.anunciado >= 0 ? r.anunciado : r.corpo.size()) + "\r\n";
         if (!r.local.isEmpty())
             saida += "Location: " + r.local + "\r\n";
         saida += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
@@ -287,18 +298,18 @@ private:
             return;
         }
         if (r.modo == RespostaTeste::Goteja) {
-            s->write(saida);
-            auto *gota = new QTimer(s);
-            connect(gota, &QTimer::timeout, s, [s, gota, resto = r.corpo]() mutable {
+            s->write(saida + r.corpo.left(r.rajada));
+            auto *relogio = new QTimer(s);
+            connect(relogio, &QTimer::timeout, s, [s, relogio, gota = r.gota, resto = r.corpo.mid(r.rajada)]() mutable {
                 if (resto.isEmpty() || s->state() != QAbstractSocket::ConnectedState) {
-                    gota->stop();
+                    relogio->stop();
                     s->disconnectFromHost();
                     return;
                 }
-                s->write(resto.left(1));
-                resto.remove(0, 1);
+                s->write(resto.left(gota));
+                resto.remove(0, gota);
             });
-            gota->start(r.intervalo);
+            relogio->start(r.intervalo);
             return;
         }
         const qsizetype metade = r.modo == RespostaTeste::SoCabecalho ? 0 : r.corpo.size() / 2;

@@ -3,6 +3,7 @@
 #include "update/dl.h"
 #include "update/progressbarxp.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -20,6 +21,35 @@ struct RelogioRapido {
         t.start(20);
     }
 };
+
+class TransferenciaTeste : public Transferencia {
+public:
+    QTimer inicio;
+};
+
+// A network whose download hands its data over inside one call for as long as the
+// receiver takes them (up to 4 GiB), as a compressed body expanding inside libcurl would.
+class RedeSemFim : public Rede {
+public:
+    qint64 entregues = 0; // bytes the receiver took
+    RespostaHttp obtem(int, const QString &, const QString &, const TemposHttp &) override { return {}; }
+    std::unique_ptr<Transferencia> baixa(const QString &, EventosDownload ev) override
+    {
+        auto t = std::make_unique<TransferenciaTeste>();
+        t->inicio.setSingleShot(true);
+        QObject::connect(&t->inicio, &QTimer::timeout, [this, ev] {
+            const QByteArray pedaco(16 * 1024, 'b');
+            ev.progresso(0, 0);
+            while (entregues < (qint64(1) << 32) && ev.dados(pedaco)) {
+                entregues += pedaco.size();
+                ev.progresso(entregues, 0);
+            }
+            ev.fim(false, entregues);
+        });
+        t->inicio.start(0);
+        return t;
+    }
+};
 }
 
 // The download control against a local HTTPS server.
@@ -34,6 +64,10 @@ private slots:
     void download_data();
     void download();
     void silencioNoMeioEsgotaOTempo();
+    void gotejamento_data();
+    void gotejamento();
+    void dadosRecusadosNaMesmaChamada_data();
+    void dadosRecusadosNaMesmaChamada();
     void gravaAoChegar();
     void cancelar();
     void segundoDownload();
@@ -160,6 +194,81 @@ void TstDL::silencioNoMeioEsgotaOTempo()
     QCOMPARE(dl.UltimaAtividade, ultima);
     QVERIFY(!QFile::exists(arquivo));
     QVERIFY(!progresso.isEmpty());
+}
+
+void TstDL::gotejamento_data()
+{
+    // The clock runs 1 s every 20 ms: 50 times as fast as the server's drops.
+    QTest::addColumn<RespostaTeste>("resposta");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<bool>("esgotou"); // given up by the inactivity rule
+    const qint64 k = PROGRESSO_MINIMO_DOWNLOAD;
+    RespostaTeste gotas{200, QByteArray(10, 'g'), RespostaTeste::Goteja, 400}; // a byte every 20 s
+    gotas.anunciado = 1000000;
+    QTest::newRow("a byte every 20 s: given up after 30 s") << gotas << 3 << true;
+    RespostaTeste depois = gotas;
+    depois.corpo = QByteArray(2 * k + 10, 'g');
+    depois.rajada = 2 * k;
+    QTest::newRow("2 KiB at once, then a byte every 20 s: given up") << depois << 3 << true;
+    // A quarter of the bytes every 5 s: progress every 20 s, far slower than a real link.
+    const RespostaTeste lenta{200, QByteArray(4 * k, 'l'), RespostaTeste::Goteja, 100, {}, -1, int(k / 4)};
+    QTest::newRow("a quarter KiB every 5 s: completes") << lenta << 1 << false;
+}
+
+void TstDL::gotejamento()
+{
+    QFETCH(RespostaTeste, resposta);
+    QFETCH(int, resultado);
+    QFETCH(bool, esgotou);
+    AmbienteTeste env;
+    ServidorTeste srv;
+    srv.responde = [&](int, const QByteArray &) { return resposta; };
+    const QString arquivo = env.documentos() + QStringLiteral("setup.exe");
+    DL dl;
+    const qint64 inicio = env.s.monotonicoMs();
+    {
+        RelogioRapido relogio(env.s);
+        QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), resultado);
+    }
+    QCOMPARE(dl.Abortado, esgotou);
+    if (esgotou) {
+        // Given up 30 s after the headers' end, the last progress; the bytes since never counted.
+        QVERIFY2(dl.UltimaAtividade - inicio < 5000, qPrintable(QString::number(dl.UltimaAtividade - inicio)));
+        QVERIFY(env.s.monotonicoMs() - dl.UltimaAtividade < 40000);
+        QVERIFY(!QFile::exists(arquivo));
+    } else {
+        QCOMPARE(env.le(arquivo), resposta.corpo);
+    }
+}
+
+void TstDL::dadosRecusadosNaMesmaChamada_data()
+{
+    QTest::addColumn<bool>("cancela"); // else past the maximum
+    QTest::newRow("past the maximum") << false;
+    QTest::newRow("after a cancel") << true;
+}
+
+void TstDL::dadosRecusadosNaMesmaChamada()
+{
+    // Once the read is over, the next piece is refused, so the network call that delivers
+    // them ends there: a window waits for nothing longer.
+    QFETCH(bool, cancela);
+    AmbienteTeste env;
+    RedeSemFim semFim;
+    instalaRede(&semFim);
+    const auto volta = qScopeGuard([] { instalaRede(redeInterna()); });
+    DL dl;
+    dl.TamanhoMaximo = 1 << 20;
+    if (cancela)
+        connect(&dl, &DL::Progress, &dl, [&](qint64 lidos) {
+            if (lidos > 0)
+                dl.CancelDownload(QStringLiteral("Id"));
+        });
+    const QString arquivo = env.documentos() + QStringLiteral("setup.exe");
+    QCOMPARE(int(dl.Download(QStringLiteral("https://127.0.0.1:1/x"), arquivo, nullptr, QStringLiteral("Id"), 30)),
+             cancela ? 2 : 3);
+    QCOMPARE(semFim.entregues, cancela ? 16 * 1024 : dl.TamanhoMaximo);
+    QVERIFY(!QFile::exists(arquivo));
 }
 
 void TstDL::gravaAoChegar()

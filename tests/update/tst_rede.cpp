@@ -28,16 +28,23 @@ Roteiro cadeia(int n)
 struct Baixado {
     bool terminou = false, ok = false;
     QByteArray dados;
+    int entregas = 0; // pieces of the body handed over
     qint64 ms = 0;
 };
 
-// A download through the Rede interface, waited for at most `limiteMs`.
-Baixado baixa(const QString &url, int limiteMs = 5000)
+// A download through the Rede interface, waited for at most `limiteMs`; the receiver
+// refuses the piece after the first `aceitas` (-1: takes them all).
+Baixado baixa(const QString &url, int limiteMs = 5000, int aceitas = -1)
 {
     Baixado b;
     QEventLoop laco;
     EventosDownload ev;
-    ev.dados = [&](const QByteArray &d) { b.dados += d; };
+    ev.dados = [&](const QByteArray &d) {
+        if (b.entregas++ == aceitas)
+            return false;
+        b.dados += d;
+        return true;
+    };
     ev.fim = [&](bool ok, qint64) {
         b.terminou = true;
         b.ok = ok;
@@ -74,6 +81,10 @@ private slots:
     void peloProxy();
     void proxyPerguntadoACadaRedirecionamento();
     void receptorQueRodaOLaco();
+    void receptorQueRecusaParaATransferencia();
+    void outrosProtocolos_data();
+    void outrosProtocolos();
+    void dadosReiniciamAEspera();
 
 private:
     std::optional<Prazo> m_prazo;
@@ -91,6 +102,8 @@ void TstRede::respostas_data()
     QTest::newRow("chunked") << Certificado::Confiavel << Roteiro{{"/x", {200, texto, RespostaTeste::Pedacos, 7}}} << texto;
     QTest::newRow("certificate of an unknown authority") << Certificado::Estranho << Roteiro{{"/x", r200(texto)}} << QByteArray();
     QTest::newRow("expired certificate") << Certificado::Vencido << Roteiro{{"/x", r200(texto)}} << QByteArray();
+    QTest::newRow("certificate of the trusted authority for another address")
+        << Certificado::OutroEndereco << Roteiro{{"/x", r200(texto)}} << QByteArray();
     QTest::newRow("reset without a length") << Certificado::Nenhum << Roteiro{{"/x", {200, texto, RespostaTeste::Reset}}}
                                             << QByteArray();
     QTest::newRow("reset without a length, https") << Certificado::Confiavel
@@ -110,14 +123,49 @@ void TstRede::respostas_data()
     QTest::newRow("51 redirections") << Certificado::Confiavel << cadeia(51) << QByteArray();
     QTest::newRow("https never down to http")
         << Certificado::Confiavel << Roteiro{{"/x", redireciona("http://{host}/fim")}, {"/fim", r200("fim")}} << QByteArray();
-    // "instalador descomprimido " four times, gzip-coded.
+    // "instalador descomprimido " four times, gzip-, zlib- and brotli-coded. No coding but
+    // chunked was asked for, so any other is refused before its body expands.
     const QByteArray gzip = QByteArray::fromHex("1f8b0800000000000203cbcc2b2e49cc494cc92f5248492d4ececf2d28cacccd4cc957c8a4"
                                                 "9e0400a88470ab64000000");
-    QTest::newRow("gzip transfer coding with a length: decoded, never saved coded")
+    const QByteArray zlib = QByteArray::fromHex("78dacbcc2b2e49cc494cc92f5248492d4ececf2d28cacccd4cc957c8a49e0400d7312781");
+    const QByteArray br = QByteArray::fromHex("1b6300f8c56d6c5df7cf86430cab60202c1468a2f2873005f727beca6220");
+    const auto emPedacos = [](const QByteArray &corpo) {
+        return QByteArray::number(corpo.size(), 16) + "\r\n" + corpo + "\r\n0\r\n\r\n";
+    };
+    QTest::newRow("gzip transfer coding with a length: refused")
         << Certificado::Confiavel
         << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
                                 "\r\n\r\n" + gzip)}}
-        << QByteArray("instalador descomprimido ").repeated(4);
+        << QByteArray();
+    QTest::newRow("deflate, chunked transfer coding: refused")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: deflate, chunked\r\n\r\n" + emPedacos(zlib))}} << QByteArray();
+    QTest::newRow("br, chunked transfer coding: refused")
+        << Certificado::Confiavel << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: br, chunked\r\n\r\n" + emPedacos(br))}}
+        << QByteArray();
+    QTest::newRow("gzip and chunked transfer codings in two lines: refused")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + emPedacos(gzip))}}
+        << QByteArray();
+    QTest::newRow("gzip content coding: the body as sent")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta(ok + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
+                                "\r\n\r\n" + gzip)}}
+        << gzip;
+    // Which of two sizes is the body's cannot be told.
+    QTest::newRow("two different Content-Length headers: refused")
+        << Certificado::Confiavel << Roteiro{{"/x", bruta(ok + "Content-Length: 2\r\nContent-Length: 4\r\n\r\nokok")}}
+        << QByteArray();
+    QTest::newRow("two different Content-Length values in one header: refused")
+        << Certificado::Confiavel << Roteiro{{"/x", bruta(ok + "Content-Length: 2, 4\r\n\r\nokok")}} << QByteArray();
+    QTest::newRow("two equal Content-Length headers")
+        << Certificado::Confiavel << Roteiro{{"/x", bruta(ok + "Content-Length: 2\r\nContent-Length: 2\r\n\r\nok")}}
+        << QByteArray("ok");
+    QTest::newRow("103 interim answer, then 200")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n" + ok +
+                                "Content-Length: 2\r\n\r\nok")}}
+        << QByteArray("ok");
     const QByteArray pedaco = QByteArray(0x9c0, 'z') + "\r\n0\r\n\r\n";
     QTest::newRow("chunk size 0x9c0") << Certificado::Confiavel
                                       << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: chunked\r\n\r\n0x9c0\r\n" + pedaco)}}
@@ -222,7 +270,10 @@ void TstRede::receptorQueRodaOLaco()
     ev.dados = [&](const QByteArray &d) {
         if (!segunda) {
             EventosDownload ev2;
-            ev2.dados = [&](const QByteArray &d2) { outro += d2; };
+            ev2.dados = [&](const QByteArray &d2) {
+                outro += d2;
+                return true;
+            };
             ev2.fim = [&](bool ok2, qint64) { outroOk = ok2; };
             segunda = redeInterna()->baixa(srv.url(QStringLiteral("/y")), ev2);
         }
@@ -230,6 +281,7 @@ void TstRede::receptorQueRodaOLaco()
         QEventLoop dentro;
         QTimer::singleShot(1, &dentro, &QEventLoop::quit);
         dentro.exec();
+        return true;
     };
     ev.fim = [&](bool o, qint64) {
         ok = o;
@@ -242,6 +294,53 @@ void TstRede::receptorQueRodaOLaco()
     QCOMPARE(dados, grande);
     QTRY_VERIFY(outroOk);
     QCOMPARE(outro, QByteArray("outro"));
+}
+
+void TstRede::receptorQueRecusaParaATransferencia()
+{
+    // Data the receiver refuses end the transfer, as failed, before any more are delivered.
+    ServidorTeste srv;
+    srv.responde = [](int, const QByteArray &) { return r200(QByteArray(4 << 20, 'r')); };
+    const Baixado b = baixa(srv.url(QStringLiteral("/x")), 5000, 1);
+    QVERIFY(b.terminou);
+    QVERIFY(!b.ok);
+    QCOMPARE(b.entregas, 2);
+}
+
+void TstRede::outrosProtocolos_data()
+{
+    QTest::addColumn<QString>("url"); // %1: the server's port
+    QTest::newRow("gopher") << QStringLiteral("gopher://127.0.0.1:%1/1x");
+    QTest::newRow("dict") << QStringLiteral("dict://127.0.0.1:%1/d:palavra");
+}
+
+void TstRede::outrosProtocolos()
+{
+    // Only http and https are spoken: another scheme fails without a connection.
+    QFETCH(QString, url);
+    ServidorTeste srv(Certificado::Nenhum);
+    const QString endereco = url.arg(srv.porta());
+    const Baixado b = baixa(endereco);
+    QVERIFY(b.terminou);
+    QVERIFY(!b.ok);
+    QVERIFY(b.dados.isEmpty());
+    for (int cliente : {1, 2})
+        QCOMPARE(redeInterna()->obtem(cliente, endereco, QStringLiteral("agente"), TEMPOS_CURTOS).status, 0);
+    QTest::qWait(100);
+    QCOMPARE(srv.conexoes, 0);
+}
+
+void TstRede::dadosReiniciamAEspera()
+{
+    // Each byte comes within the wait for data, the whole body long after it: every
+    // arrival starts the wait again, up to the bound of the whole request.
+    ServidorTeste srv;
+    const QByteArray corpo = "0123456789";
+    srv.responde = [&](int, const QByteArray &) { return RespostaTeste{200, corpo, RespostaTeste::Goteja, 150}; };
+    const RespostaHttp r =
+        redeInterna()->obtem(1, srv.url(QStringLiteral("/x")), QStringLiteral("agente"), TemposHttp{1000, 1000, 1000, 450});
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.corpo, corpo);
 }
 
 QTEST_MAIN(TstRede)
