@@ -204,6 +204,8 @@ void TstEscrita::discoCheio()
         // The writer may create nothing in the folder: no replace, no journal.
         r = comLimite(kEscritor, novo.size() / 2, [&] { return gravarArquivo(arq, novo); });
     } else if (caso == QLatin1String("substituicao")) {
+        // The owner's file of his own group: he replaces it.
+        QVERIFY(poe(arq, velho, kDono, 0664));
         r = comLimite(kDono, novo.size() / 2, [&] { return gravarArquivo(arq, novo); });
         QVERIFY(sobras(p.pasta, "alunos.vpx.tmp-*").isEmpty());
     } else {
