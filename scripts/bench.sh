@@ -3,7 +3,8 @@
 #   bash scripts/bench.sh            all of them
 #   bash scripts/bench.sh inicio     only the start-up timing
 #   bash scripts/bench.sh registro   only the registry files and the settings migration
-#   bash scripts/bench.sh arquivos   only the shared files: a registry read, register writes in place and by replace
+#   bash scripts/bench.sh arquivos   only the shared files: a registry read, register writes in place and by replace,
+#                                    and (as root) a register beside 50,000 names planted by a reader
 #   bash scripts/bench.sh memoria    only memory and start time of the real program (scripts/bench_memoria.sh)
 #   bash scripts/bench.sh cpu        only the processor time: idle windows, keystrokes
 set -euo pipefail

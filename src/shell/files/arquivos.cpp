@@ -46,10 +46,9 @@ int leAberto(const ArquivoEm &a, int fd, QByteArray &conteudo)
     ::lseek(fd, 0, SEEK_SET);
     const int e = leDescritor(fd, conteudo, a.caminho);
     // Looked at after the file was read: a write in place that began meanwhile has its
-    // text whole in the journal until it ends. A writer (under the lock) also looks for
-    // journals kept under their writers' own names.
+    // text whole in the journal until it ends.
     QByteArray doDiario;
-    if (e == ErroNenhum && diario::texto(a, fd, meu, doDiario))
+    if (e == ErroNenhum && diario::texto(a, fd, doDiario))
         conteudo = doDiario;
     return e;
 }
@@ -79,6 +78,13 @@ int gravaNoLugar(const ArquivoEm &a, int fd, const QByteArray &conteudo)
     bool semPasta = false;
     if (const int e = j.abre(a, fd, conteudo, &semPasta))
         return e;
+    // The file's growth is taken before any of it is written: where the disk has room for
+    // the journal but not for that, the journal goes, and the failed write changed nothing
+    // (a whole journal left behind would give every read the new text).
+    if (!reservaEspaco(fd, conteudo.size())) {
+        j.fecha();
+        return ErroEscrita;
+    }
     const int e = escreveNoLugar(fd, conteudo, a.caminho);
     // A write that failed part-way leaves its journal: the next read and write take its text.
     if (e == ErroNenhum && !j.fecha())
@@ -200,6 +206,17 @@ int grava(const ArquivoEm &a, const QByteArray &conteudo, int aberto = -1)
         if (fd >= 0)
             ::close(fd);
     });
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 1) {
+        // Another name holds this very file (a user may link a file of his own in its
+        // place): written in place, the text would land in that file too. It is replaced by
+        // a file of its own where this user may (with the old one's owner and rights where
+        // they can be kept), else refused; nothing is written into it.
+        limpaTemporarios(a);
+        int e = substitui(a, conteudo, fd);
+        if (e == kPastaRecusa)
+            e = substitui(a, conteudo, -1);
+        return e == ErroNenhum || e == ErroEscrita ? e : int(ErroPermissao);
+    }
     if (const int e = diario::poeNoLugar(a, fd))
         return e;
     limpaTemporarios(a);

@@ -33,11 +33,13 @@ int lerArquivo(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink = true)
 // owned by another user) or the new file could not keep them, an existing file is written
 // in place, its new text first written whole into a journal beside it (callers that read,
 // change and write hold its TravaArquivo); a full disk then fails the write with the file
-// untouched. A file that cannot be written in place is refused, and so is a link or
-// anything but a regular file in the file's place. Only a file this write creates takes
-// the folder's write bits (abreAosOutros). The write first puts in place a cut-off write
-// in place that it finds, and removes the temporary files of the file that this user's
-// writers left when they died (older than the lock's wait).
+// and every read untouched. A file that cannot be written in place is refused, and so is a
+// link or anything but a regular file in the file's place. A file that another name holds
+// too (a hard link) is never written in place: it is replaced where this user may (by a
+// file of his own where the old owner cannot be kept), else refused (70). Only a file this
+// write makes takes the folder's write bits (abreAosOutros). The write first puts in
+// place a cut-off write in place that it finds, and removes the temporary files of the
+// file that this user's writers left when they died (older than the lock's wait).
 int gravarArquivo(const QString &caminho, const QByteArray &conteudo);
 int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo);
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 // The hash is compiled in here: a start maps no hash library.
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -109,16 +110,47 @@ struct Candidato {
     }
 };
 
-// Whether the name holds a journal that counts for the file; it is judged before anything
-// of its text is read.
-bool julga(const ArquivoEm &j, const Alvo &arq, bool paraGravar, Candidato &c)
+// Who may write the file, asked once per user in one call: a folder full of names that
+// one user planted costs one lookup of his account and groups, not one per name.
+class Escritores {
+public:
+    explicit Escritores(const Alvo &arq) : m_arq(arq) {}
+    bool podeGravar(uid_t uid)
+    {
+        for (const auto &[u, pode] : m_vistos)
+            if (u == uid)
+                return pode;
+        const bool pode = ::podeGravar(uid, m_arq.st, m_arq.acl);
+        m_vistos.emplace_back(uid, pode);
+        return pode;
+    }
+
+private:
+    const Alvo &m_arq;
+    std::vector<std::pair<uid_t, bool>> m_vistos;
+};
+
+// What of a journal its status tells: a regular file with one link, not the file itself,
+// whose owner may write the file.
+bool podeContar(const struct stat &st, const Alvo &arq, Escritores &escritores)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && !mesmoArquivo(st, arq.st) && escritores.podeGravar(st.st_uid);
+}
+
+// Whether the name holds a journal that counts for the file. It is judged by its status
+// before anything opens it, and again once open (the name may hold another file by then);
+// nothing of its text is read before.
+bool julga(const ArquivoEm &j, const Alvo &arq, Escritores &escritores, bool paraGravar, Candidato &c)
 {
     c.nome = j;
+    struct stat st;
+    if (::fstatat(j.pasta, j.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !podeContar(st, arq, escritores))
+        return false;
     c.fd = paraGravar ? abreRegularParaGravar(j.pasta, j.nome.constData(), &c.st)
                       : abreRegularEm(j.pasta, j.nome.constData(), O_RDONLY, &c.st);
     if (c.fd < 0)
         return false;
-    if (c.st.st_nlink != 1 || mesmoArquivo(c.st, arq.st) || !podeGravar(c.st.st_uid, arq.st, arq.acl)) {
+    if (!podeContar(c.st, arq, escritores)) {
         ::close(c.fd);
         c.fd = -1;
         return false;
@@ -131,18 +163,16 @@ bool julga(const ArquivoEm &j, const Alvo &arq, bool paraGravar, Candidato &c)
     return true;
 }
 
-// The journals' names: the journal's own name when something holds it, and the writers'
-// own names where asked or where the journal's own name is taken.
-QList<ArquivoEm> nomes(const ArquivoEm &a, bool buscaOutros)
+// The journals' names: the journal's own name when something holds it, and every name of
+// a writer's own. Readers look for those always: whether a name is free is up to whoever
+// holds it, who need not be a writer.
+QList<ArquivoEm> nomes(const ArquivoEm &a)
 {
     QList<ArquivoEm> r;
     const ArquivoEm j = a.irmao(kSufixo);
     struct stat st;
-    const bool existe = ::fstatat(j.pasta, j.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (existe)
+    if (::fstatat(j.pasta, j.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         r.append(j);
-    if (!existe && !buscaOutros)
-        return r;
     QList<QByteArray> todos;
     if (nomesDaPasta(a.pasta, todos))
         for (const QByteArray &n : todos)
@@ -170,17 +200,18 @@ bool ehNomeProprio(const QByteArray &nome, const QByteArray &arquivo)
     return ehNomeAleatorio(nome, arquivo + kSufixoProprio, kLetras);
 }
 
-bool texto(const ArquivoEm &a, int fd, bool buscaOutros, QByteArray &conteudo)
+bool texto(const ArquivoEm &a, int fd, QByteArray &conteudo)
 {
-    const QList<ArquivoEm> lista = nomes(a, buscaOutros);
+    const QList<ArquivoEm> lista = nomes(a);
     if (lista.isEmpty())
         return false;
     Alvo arq;
     if (!arq.de(fd))
         return false;
+    Escritores escritores(arq);
     for (const ArquivoEm &j : lista) {
         Candidato c;
-        if (julga(j, arq, false, c) && c.inteiro) {
+        if (julga(j, arq, escritores, false, c) && c.inteiro) {
             conteudo = c.conteudo;
             return true;
         }
@@ -192,16 +223,17 @@ int poeNoLugar(const ArquivoEm &a, int fd)
 {
     if (fd < 0)
         return ErroNenhum;
-    const QList<ArquivoEm> lista = nomes(a, true);
+    const QList<ArquivoEm> lista = nomes(a);
     if (lista.isEmpty())
         return ErroNenhum;
     Alvo arq;
     if (!arq.de(fd))
         return ErroAcessoCaminho;
+    Escritores escritores(arq);
     bool posto = false;
     for (const ArquivoEm &j : lista) {
         Candidato c;
-        if (!julga(j, arq, true, c))
+        if (!julga(j, arq, escritores, true, c))
             continue;   // planted, or no journal of this file's writers: it counts for nothing
         if (c.inteiro && !posto) {
             if (const int e = escreveNoLugar(fd, c.conteudo, a.caminho))
@@ -241,7 +273,8 @@ int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo,
         // An empty journal of someone who may write the file (one that could not be
         // removed) is written over; anything else keeps the name.
         Candidato c;
-        if (julga(j, arq, true, c) && abertoParaGravar(c.fd) && !c.inteiro)
+        Escritores escritores(arq);
+        if (julga(j, arq, escritores, true, c) && abertoParaGravar(c.fd) && !c.inteiro)
             fd = std::exchange(c.fd, -1);
     } else if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) {
         const int e = ErroDoSistema(errno, j.caminho);

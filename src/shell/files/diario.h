@@ -9,7 +9,9 @@
 // plant one. One that does not count is never read, written, emptied or removed, and never
 // stops a write: where something else holds the journal's name, the writer keeps its
 // journal under a name of its own ("<file>.diario-" and twelve letters or digits), which
-// readers look for whenever the journal's own name is taken.
+// readers always look for too. A name is judged by its status before anything opens it,
+// and the owners' rights are looked up once per owner: names planted by a user who may
+// not write the file cost one stat each.
 #include "pasta.h"
 
 #include <QByteArray>
@@ -18,10 +20,8 @@
 
 namespace diario {
 
-// The file's text from a complete journal that counts, if there is one. fd: the file,
-// open; buscaOutros: look for journals under other names even when the journal's own
-// name is free (a writer, under the file's lock).
-bool texto(const ArquivoEm &a, int fd, bool buscaOutros, QByteArray &conteudo);
+// The file's text from a complete journal that counts, if there is one. fd: the file, open.
+bool texto(const ArquivoEm &a, int fd, QByteArray &conteudo);
 
 // Before a write (under the file's lock): a complete journal of a write in place that was
 // cut off is put in place into the file first and then cleared, so that no later read

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -33,6 +35,8 @@ private slots:
     void aclMantida();
     void travaSoNoArquivo();
     void leituraEsperaEscritaNoLugar();
+    void erroNoMeioDaLeitura_data();
+    void erroNoMeioDaLeitura();
 };
 
 namespace {
@@ -46,6 +50,51 @@ QByteArray conteudo(char letra, int linhas)
 }
 
 bool mkfifo(const QString &c) { return ::mkfifo(QFile::encodeName(c).constData(), 0666) == 0; }
+
+// A disk that fails part-way through a file: the kernel lets the first read of it through
+// and refuses every later one (fanotify, which root may ask for), until this goes.
+class LeituraQueFalha {
+public:
+    explicit LeituraQueFalha(const QString &arquivo)
+        : m_fan(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY))
+    {
+        if (m_fan < 0 || ::fanotify_mark(m_fan, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, QFile::encodeName(arquivo).constData()) != 0)
+            return;
+        m_ok = true;
+        m_ouvinte = std::thread([this] {
+            int lidas = 0;
+            while (!m_fim) {
+                struct pollfd pf{m_fan, POLLIN, 0};
+                if (::poll(&pf, 1, 20) <= 0)
+                    continue;
+                alignas(struct fanotify_event_metadata) char buf[4096];
+                const ssize_t n = ::read(m_fan, buf, sizeof buf);
+                auto *m = reinterpret_cast<struct fanotify_event_metadata *>(buf);
+                for (ssize_t resto = n; FAN_EVENT_OK(m, resto); m = FAN_EVENT_NEXT(m, resto)) {
+                    const struct fanotify_response r{m->fd, ++lidas == 1 ? quint32(FAN_ALLOW) : quint32(FAN_DENY)};
+                    if (::write(m_fan, &r, sizeof r) < 0)
+                        break;
+                    ::close(m->fd);
+                }
+            }
+        });
+    }
+    ~LeituraQueFalha()
+    {
+        m_fim = true;
+        if (m_ouvinte.joinable())
+            m_ouvinte.join();
+        if (m_fan >= 0)
+            ::close(m_fan);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    int m_fan;
+    bool m_ok = false;
+    std::atomic<bool> m_fim{false};
+    std::thread m_ouvinte;
+};
 
 }
 
@@ -265,6 +314,36 @@ void TstArquivos::leituraEsperaEscritaNoLugar()
     const QString lido = LeConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("?"));
     escritor.join();
     QCOMPARE(lido, QStringLiteral("1"));
+}
+
+// A read that fails part-way through the file is a failed read, never the part read taken
+// for the whole file: neither returned nor written back by a read, change and write.
+void TstArquivos::erroNoMeioDaLeitura_data()
+{
+    QTest::addColumn<bool>("muda");
+    QTest::newRow("a read") << false;
+    QTest::newRow("a read, change and write") << true;
+}
+
+void TstArquivos::erroNoMeioDaLeitura()
+{
+    QFETCH(bool, muda);
+    AmbienteTeste env;
+    const QByteArray antigo = conteudo('a', 3000);   // several reads long
+    env.grava(QStringLiteral("Dados/alunos.vpx"), antigo);
+    const QString arq = env.caminho(QStringLiteral("Dados/alunos.vpx"));
+    int r = 0;
+    QByteArray lido;
+    {
+        const LeituraQueFalha falha(arq);
+        if (!falha.ok())
+            QSKIP("the kernel gives no access refusals to this user");
+        r = muda ? mudaArquivo(arq, [](const QByteArray &b) { return std::optional<QByteArray>(b + "9=x\r\n"); })
+                 : lerArquivo(arq, lido);
+    }
+    QVERIFY(r != ErroNenhum);
+    QVERIFY(lido.isEmpty());
+    QCOMPARE(env.le(QStringLiteral("Dados/alunos.vpx")), antigo);
 }
 
 int main(int argc, char **argv)

@@ -192,12 +192,11 @@ void TstDiario::diarioQueNaoConta()
     criaArquivo(arq, velho, kDono, kAlunos, caso == QLatin1String("vinculo") ? 0666 : 0664);
     if (caso == QLatin1String("vinculo")) {
         QCOMPARE(::link(nome(arq).constData(), nome(diario).constData()), 0);
-        // A third user writes in place (the folder is sticky, the file the owner's).
-        QCOMPARE(gravaComo(kOutro, arq, mais), 0);
-        QCOMPARE(bytesDe(arq), mais);
-        QCOMPARE(leComo(kDono, arq, mais), 0);
-        QCOMPARE(gravaComo(kOutro, arq, velho), 0);
+        // A third user, who may not replace it (the folder is sticky, the file the owner's),
+        // is refused: a file that another name holds too is never written in place.
+        QCOMPARE(gravaComo(kOutro, arq, mais), int(ErroPermissao));
         QCOMPARE(bytesDe(arq), velho);
+        QCOMPARE(leComo(kDono, arq, velho), 0);
         return;
     }
     // A member of the group writes in place (the folder is sticky, the file the owner's).
