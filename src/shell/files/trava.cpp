@@ -342,8 +342,12 @@ TravaArquivo::~TravaArquivo()
     if (m_fdTrava >= 0) {
         // Kept for good where flock is kept (holding its flock is holding the lock);
         // otherwise removed, only while the name still holds our own lock file.
-        struct stat nosso;
-        if (m_removeAoFim && ::fstat(m_fdTrava, &nosso) == 0)
+        // A lock file made for a file that was not made after all goes too (a writer
+        // waiting on it finds its name gone once he holds it, and makes another).
+        struct stat nosso, arquivo;
+        const QByteArray nome = m_nomeTrava.chopped(int(sizeof kSufixoTrava) - 1);
+        const bool semArquivo = m_criada && ::fstatat(m_dir, nome.constData(), &arquivo, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+        if ((m_removeAoFim || semArquivo) && ::fstat(m_fdTrava, &nosso) == 0)
             excluiSeMesmo(m_dir, m_nomeTrava, nosso);
         ::close(m_fdTrava);
     }
