@@ -544,52 +544,61 @@ void TstDiario::temporarioDeOutroFica()
 // who may write it may write the file, so his forgery is never read nor put in place.
 void TstDiario::direitoTirado_data()
 {
-    QTest::addColumn<bool>("acl");
-    QTest::newRow("an ACL user taken off the register") << true;
-    QTest::newRow("the others' write bit taken off") << false;
+    QTest::addColumn<QString>("tirado");
+    QTest::addColumn<uid_t>("primeiro");   // cut once his journal is whole
+    QTest::addColumn<uid_t>("segundo");    // writes after the owner emptied it
+    QTest::addColumn<uid_t>("forjador");   // may write the emptied journal, no longer the file
+    QTest::newRow("an ACL user taken off the register") << "acl" << kMembro << kOutro << kOutro;
+    QTest::newRow("the others' write bit taken off") << "outros" << kMembro << kOutro << kEstranho;
+    QTest::newRow("the group's write taken off") << "grupo" << kOutro << kMembro << kMembro;
 }
 
 void TstDiario::direitoTirado()
 {
-    QFETCH(bool, acl);
+    QFETCH(QString, tirado);
+    QFETCH(uid_t, primeiro);
+    QFETCH(uid_t, segundo);
+    QFETCH(uid_t, forjador);
     AmbienteTeste env;
     const Pasta p(01777);
     const QString arq = p("alunos.vpx"), diario = arq + QStringLiteral(".diario");
     const QByteArray velho = lista('a', 20), novo = lista('b', 19), real = novo + "9=x\r\n", falso = lista('f', 1);
-    criaArquivo(arq, velho, kDono, kAlunos, acl ? 0660 : 0666);
-    if (acl && !daAclA(arq, kOutro, 6, 6))
+    const bool comAcl = tirado != QLatin1String("outros");
+    criaArquivo(arq, velho, kDono, kAlunos, comAcl ? 0660 : 0666);
+    if (comAcl && !daAclA(arq, kOutro, 6, 6))
         QSKIP("this file system keeps no ACLs");
-    // A member of the group is cut once his journal is whole; the owner's next write puts
-    // it in place and, in the sticky folder, can only empty it.
-    diarioCortado(env.s, kMembro, arq, novo);
+    // The first writer is cut once his journal is whole; the owner's next write puts it
+    // in place and, in the sticky folder, can only empty it.
+    diarioCortado(env.s, primeiro, arq, novo);
     QCOMPARE(gravaComo(kDono, arq, real), 0);
     QCOMPARE(QFileInfo(diario).size(), 0);
-    QCOMPARE(QFileInfo(diario).ownerId(), kMembro);
+    QCOMPARE(QFileInfo(diario).ownerId(), primeiro);
     struct stat vazio, depois;
     QCOMPARE(::lstat(nome(diario).constData(), &vazio), 0);
-    // The second writer (by the ACL entry, or the others' bits) writes his journal new,
-    // never into that one.
-    const QByteArray doOutro = real + "10=y\r\n";
-    diarioCortado(env.s, kOutro, arq, doOutro);
+    // The second writer writes his journal new, never into that one.
+    const QByteArray doSegundo = real + "10=y\r\n";
+    diarioCortado(env.s, segundo, arq, doSegundo);
     QCOMPARE(::lstat(nome(diario).constData(), &depois), 0);
     QCOMPARE(depois.st_ino, vazio.st_ino);
     QCOMPARE(depois.st_size, off_t(0));
-    QCOMPARE(leComo(kDono, arq, doOutro), 0);
+    QCOMPARE(leComo(kDono, arq, doSegundo), 0);
     QCOMPARE(gravaComo(kDono, arq, real), 0);
-    // The administrator takes the right away: the entry of the ACL user, the others' bits.
-    uid_t forjador = kEstranho;
-    if (acl) {
+    // The administrator takes the right away: the ACL user's entry, the others' write bit,
+    // the group's write.
+    if (tirado == QLatin1String("acl")) {
         QCOMPARE(::removexattr(nome(arq).constData(), "system.posix_acl_access"), 0);
-        forjador = kOutro;
-    } else {
+    } else if (tirado == QLatin1String("outros")) {
         QCOMPARE(::chmod(nome(arq).constData(), 0664), 0);
+    } else {
+        const QByteArray acl = aclDe({{0x01, 6}, {0x02, 6, kOutro}, {0x04, 4}, {0x10, 6}, {0x20, 0}});
+        QCOMPARE(::setxattr(nome(arq).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0), 0);
     }
     QCOMPARE(escreveComo(forjador, diario, diarioForjado(arq, falso)), 0);
-    for (const uid_t u : {kDono, uid_t(0), kMembro})
+    for (const uid_t u : {kDono, uid_t(0), primeiro})
         QCOMPARE(leComo(u, arq, real), 0);
     // The next write does not make it the register's.
     const QByteArray proximo = real + "11=z\r\n";
-    QCOMPARE(gravaComo(kMembro, arq, proximo), 0);
+    QCOMPARE(gravaComo(primeiro, arq, proximo), 0);
     QCOMPARE(bytesDe(arq), proximo);
     QCOMPARE(leComo(kDono, arq, proximo), 0);
 }
@@ -615,13 +624,14 @@ void TstDiario::vinculosEDireitos()
     QFETCH(QString, caso);
     QFETCH(uid_t, escritor);
     AmbienteTeste env;
-    // A folder that hands its group to what is made in it, sticky only where the rights
-    // of closed journals are asked.
-    const Pasta p(caso == QLatin1String("deOutro") ? 0777 : caso == QLatin1String("fechados") ? 01777 : 02777, kAlunos);
+    // A folder that hands its group to what is made in it; sticky where a journal another
+    // user owns can only be emptied.
+    const bool fixa = caso == QLatin1String("fechados") || caso == QLatin1String("vinculoDiario");
+    const Pasta p(caso == QLatin1String("deOutro") ? 0777 : fixa ? 01777 : 02777, kAlunos);
     const QString arq = p("alunos.vpx"), outro = p("outro.vpx");
     const QByteArray velho = lista('a', 20), novo = lista('b', 21), dele = lista('o', 3);
     criaArquivo(arq, velho, kDono, kAlunos, caso == QLatin1String("deOutro") ? 0644 : caso == QLatin1String("fechados") ? 0660 : 0664);
-    criaArquivo(outro, dele, kDono, kAlunos, caso == QLatin1String("vinculoDiario") ? 0666 : 0640);
+    criaArquivo(outro, dele, kDono, kAlunos, caso == QLatin1String("vinculoDiario") ? 0660 : 0640);
     struct stat antes, st;
     QCOMPARE(::lstat(nome(arq).constData(), &antes), 0);
     if (caso == QLatin1String("deOutro")) {
@@ -647,11 +657,12 @@ void TstDiario::vinculosEDireitos()
     // Written in place (as where the folder refuses a replace).
     env.s.injetaFalha(OpArquivo::Renomear, arq, ErroPermissao);
     const QString planta = arq + (caso == QLatin1String("simbolicoTrava") ? QStringLiteral(".lck") : QStringLiteral(".diario"));
-    QCOMPARE(como(kEstranho, [&] {
-                 return caso == QLatin1String("vinculoDiario") ? ::link(nome(outro).constData(), nome(planta).constData())
-                                                              : ::symlink(nome(outro).constData(), nome(planta).constData());
-             }),
-             0);
+    // The outsider plants a link to another of the owner's files; a writer of both
+    // registers (here the administrator) links the other register in.
+    if (caso == QLatin1String("vinculoDiario"))
+        QCOMPARE(::link(nome(outro).constData(), nome(planta).constData()), 0);
+    else
+        QCOMPARE(como(kEstranho, [&] { return ::symlink(nome(outro).constData(), nome(planta).constData()); }), 0);
     struct stat deleAntes;
     QCOMPARE(::stat(nome(outro).constData(), &deleAntes), 0);
     QElapsedTimer t;
