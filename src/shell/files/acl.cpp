@@ -297,6 +297,8 @@ void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq,
         if (::fsetxattr(fd, kAclAcesso, b.constData(), size_t(b.size()), 0) == 0)
             return;
     }
-    // No ACL needed, or none kept here: the mode alone, never wider than the file's.
+    // No ACL needed, or none kept here: the mode alone, never wider than the file's (an
+    // ACL it has, from the folder's default or from rights of before, goes).
+    ::fremovexattr(fd, kAclAcesso);
     ::fchmod(fd, mode_t(S_IRUSR | S_IWUSR | (grupoProprio << 3) | (d.outros & rw)));
 }

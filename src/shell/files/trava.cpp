@@ -92,9 +92,13 @@ bool idadeVelha(const struct stat &st)
 // The lock file at the name, open for reading and writing, when it counts (one of this
 // user's own whose rights have gone out of date, or root's to mend, is given the writers'
 // rights of now): -1 with errno ENOENT when there is none, else -1 when it does not count
-// (st then tells its owner where it is a regular file).
-int abreTrava(int pasta, const QByteArray &nome, const Referencia &ref, struct stat &st)
+// (st then tells its owner where it is a regular file). *soSeLivre: it does not count only
+// because users who may no longer write the file (rights taken away since it was made) may
+// still open it; it may be taken where it is free, never waited on.
+int abreTrava(int pasta, const QByteArray &nome, const Referencia &ref, struct stat &st, bool *soSeLivre = nullptr)
 {
+    if (soSeLivre)
+        *soSeLivre = false;
     const int fd = abreRegularEm(pasta, nome.constData(), O_RDWR, &st);
     if (fd < 0) {
         if (errno != ENOENT && ::fstatat(pasta, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -104,10 +108,15 @@ int abreTrava(int pasta, const QByteArray &nome, const Referencia &ref, struct s
     if (conta(fd, st, ref))
         return fd;
     const uid_t eu = ::geteuid();
-    if ((st.st_uid == eu || eu == 0) && st.st_nlink == 1 && podeGravar(st.st_uid, ref.st, ref.acl)) {
+    const bool doEscritor = st.st_nlink == 1 && podeGravar(st.st_uid, ref.st, ref.acl);
+    if (doEscritor && (st.st_uid == eu || eu == 0)) {
         direitosDoArquivo(fd, ref.st, ref.acl, true);
         if (::fstat(fd, &st) == 0 && conta(fd, st, ref))
             return fd;
+    }
+    if (doEscritor && soSeLivre) {
+        *soSeLivre = true;
+        return fd;
     }
     ::close(fd);
     errno = EACCES;
@@ -204,7 +213,8 @@ int TravaArquivo::pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTra
         if (!ref.ok)
             return 0;
         struct stat st;
-        const int fd = abreTrava(a.pasta, m_nomeTrava, ref, st);
+        bool soSeLivre = false;
+        const int fd = abreTrava(a.pasta, m_nomeTrava, ref, st, &soSeLivre);
         if (fd < 0 && errno == ENOENT) {
             // Made only by one who may write the file: nobody else's counts.
             if (!podeGravar(::geteuid(), ref.st, ref.acl))
@@ -224,7 +234,7 @@ int TravaArquivo::pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTra
             return -1;
         }
         int r;
-        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK && espera.elapsed() < limite)
+        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK && !soSeLivre && espera.elapsed() < limite)
             QThread::msleep(20);
         if (r != 0 && !semFlock(errno)) {
             ::close(fd);
@@ -234,6 +244,8 @@ int TravaArquivo::pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTra
             // No flock here: a lock file is the lock by being there, and one older than
             // kVelha was left by a writer that died.
             ::close(fd);
+            if (soSeLivre)
+                return -1;
             if (idadeVelha(st) && falhasArquivo().falhaArquivo(OpArquivo::Excluir, caminhoTrava) == ErroNenhum &&
                 excluiSeMesmo(a.pasta, m_nomeTrava, st))
                 continue;

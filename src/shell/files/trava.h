@@ -9,7 +9,9 @@
 // own, locked, then linked to the lock's name). A name that holds no lock file that counts
 // (a link, no regular file, more than one link, or one that a user who may not write the
 // file may open, its owner included) is never waited on: the write fails at once, and
-// avisoDeTravaQueImpede tells the user which file to have removed. The file's own flock
+// avisoDeTravaQueImpede tells the user which file to have removed; one that a writer made
+// but that users whose right was taken away since may still open is taken only where it
+// is free (its owner, or root, gives it the writers' rights of now whenever he takes it). The file's own flock
 // is taken where it is free (readers take it shared, so they never read a write in place
 // half done) and never waited on, but by the writer that made the lock file (a writer
 // that could make none may hold it). Where no lock file can be made (a folder the user

@@ -54,6 +54,7 @@ private slots:
     void leitorSeguraOArquivo_data();
     void leitorSeguraOArquivo();
     void travaAntesDoArquivo();
+    void travaComDireitoTirado();
 };
 
 namespace {
@@ -839,6 +840,44 @@ void TstDiario::travaAntesDoArquivo()
     QCOMPARE(r, 0);
     QVERIFY2(ms > 400, qPrintable(QString::number(ms)));
     QCOMPARE(bytesDe(arq), QByteArray("A=1\r\nB=2\r\n"));
+}
+
+// A lock file made while a user could write the register, who may no longer: taken where
+// it is free (writes go on, never waiting for it), refused at once while he holds it; its
+// owner's next write gives it the writers' rights of now.
+void TstDiario::travaComDireitoTirado()
+{
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
+    const QByteArray velho = lista('a', 20), novo = velho + "9=x\r\n";
+    criaArquivo(arq, velho, kDono, kAlunos, 0660);
+    if (!daAclA(arq, kOutro, 6, 6))
+        QSKIP("this file system keeps no ACLs");
+    QCOMPARE(como(kDono, [&] {
+                 criaArquivoTrava(arq);
+                 return 0;
+             }),
+             0);
+    QVERIFY(abreComo(kOutro, trava));
+    QCOMPARE(::removexattr(nome(arq).constData(), "system.posix_acl_access"), 0);
+    const auto escreve = [&](uid_t u, const QByteArray &b) {
+        return como(u, [&] { return mudaArquivo(arq, [&](const QByteArray &) { return b; }); });
+    };
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(escreve(kMembro, novo), 0);
+    QCOMPARE(bytesDe(arq), novo);
+    {
+        FlockDeOutro outro(kOutro, trava, O_RDWR, LOCK_EX);
+        QVERIFY(outro.pid > 0);
+        QCOMPARE(escreve(kMembro, velho), int(ErroPermissao));
+        QCOMPARE(bytesDe(arq), novo);
+    }
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(escreve(kDono, velho), 0);
+    QVERIFY(!abreComo(kOutro, trava));
+    QVERIFY(abreComo(kMembro, trava));
 }
 
 int main(int argc, char **argv)
