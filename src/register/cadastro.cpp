@@ -318,6 +318,13 @@ void UpdateDataBase(const QString &arquivo)
         converte(arquivo, cp1252::decode(bytes));
 }
 
+QString ComAvisoDaTrava(const QString &mensagem)
+{
+    const QString arquivo = CaminhoCadastro();
+    const QString aviso = arquivo.isEmpty() ? QString() : avisoDeTravaQueImpede(arquivo);
+    return aviso.isEmpty() ? mensagem : mensagem + QStringLiteral("\r\r") + aviso;
+}
+
 bool GravaAluno(int i)
 {
     return G().alunoValido(i) && gravaValor(i, valorAluno(G().Alunos.at(i)));

@@ -45,6 +45,10 @@ ResultadoCarga CarregaCadastro(QString &caminho);
 // the file as it was.
 void UpdateDataBase(const QString &arquivo);
 
+// A failed write's message, with a paragraph more where a lock file beside the register
+// that does not count keeps every writer out: its path and owner, for the administrator.
+QString ComAvisoDaTrava(const QString &mensagem);
+
 // Writes student i's line (G().Alunos[i]) into the register; true when written.
 bool GravaAluno(int i);
 // Writes a new student's line (G().Alunos[i]) into the register; true when written. Every

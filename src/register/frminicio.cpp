@@ -640,8 +640,8 @@ void FrmInicio::excluiAluno()
     if (ExcluiAluno(G().AlunoAtual))
         CarregaAlunos(G().PastaCadastro);
     else
-        svc().MsgBox(QStringLiteral("Acesso não permitido ao arquivo de cadastro\r\rVerifique se o arquivo está "
-                                    "protegido contra gravação"),
+        svc().MsgBox(ComAvisoDaTrava(QStringLiteral("Acesso não permitido ao arquivo de cadastro\r\rVerifique se o "
+                                                    "arquivo está protegido contra gravação")),
                      vbOKOnly);
     if (List1->count() == 0) {
         Text1->clear();

@@ -167,7 +167,7 @@ void FrmManut::Command2_Click()
     }
     // One locked write for all of them: all are marked, or none.
     if (ExcluiAlunos(marcados) != ErroNenhum) {
-        svc().MsgBox(kSemAcesso, vbOKOnly);
+        svc().MsgBox(ComAvisoDaTrava(kSemAcesso), vbOKOnly);
         EsperaJanela(this, false);
         return;
     }
@@ -185,7 +185,7 @@ void FrmManut::Command4_Click()
         return;
     // A register that cannot be rewritten keeps every student; the user is told.
     if (EsvaziaCadastro() != ErroNenhum) {
-        svc().MsgBox(kSemAcesso, vbOKOnly);
+        svc().MsgBox(ComAvisoDaTrava(kSemAcesso), vbOKOnly);
         return;
     }
     recarrega();

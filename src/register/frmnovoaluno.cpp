@@ -348,8 +348,8 @@ void FrmNovoAluno::gravaNovo()
             inicio->acrescentaAluno(nome);
         g.NovoAlunoNome = nome;
     } else {
-        svc().MsgBox(QStringLiteral("Não foi possível gravar no arquivo de cadastro.\r\rVerifique se a unidade ou o "
-                                    "arquivo está protegido contra gravação"),
+        svc().MsgBox(ComAvisoDaTrava(QStringLiteral("Não foi possível gravar no arquivo de cadastro.\r\rVerifique se a "
+                                                    "unidade ou o arquivo está protegido contra gravação")),
                      vbOKOnly);
         g.Alunos.resize(n + 1);
     }

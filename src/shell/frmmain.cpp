@@ -133,8 +133,11 @@ void FrmMain::Form_Load()
     if (g.LinhaComando == QLatin1String("init")) {
         const QString banco = LeBanco();
         const QString arquivo = banco + QStringLiteral("alunos.vpx");
-        if (existePasta(banco) && existeArquivo(arquivo))
+        if (existePasta(banco) && existeArquivo(arquivo)) {
             LiberaPermissao(arquivo);
+            // Its lock file, which only its writers may open, made now with their rights.
+            criaArquivoTrava(arquivo);
+        }
     }
     // 10. Only the exact text "1" is on.
     auto opcao = [](const char *chave, const char *padrao) {

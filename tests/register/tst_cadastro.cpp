@@ -19,6 +19,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +44,14 @@ struct Cadastro {
     QByteArray bytes() const { return env.le(arquivo()); }
     ResultadoCarga carrega() { return CarregaCadastro(G().PastaCadastro); }
 };
+
+// The register's lock file stays, open to its writers alone (here its owner).
+bool travaSoDosEscritores(const QString &arquivo)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(arquivo + QStringLiteral(".lck")).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & 077) == 0;
+}
 
 QStringList nomes()
 {
@@ -187,6 +196,7 @@ private slots:
     void gravacaoNoLugarCortada();
     void fifoNoLugarDoCadastro_data();
     void fifoNoLugarDoCadastro();
+    void travaDeQuemNaoGrava();
     void cadastroEnorme();
 };
 
@@ -550,7 +560,7 @@ void TstCadastro::gravaAluno()
     QVERIFY(GravaAluno(i));
     QCOMPARE(c.bytes(), QByteArray("[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n2=Rui(*)-3(*)140(*)90(*)x\r\n"
                                    "3=Z\xE9(*)7(*)130(*)95(*)\r\n"));
-    QVERIFY(!QFile::exists(c.arquivo() + QStringLiteral(".lck")));
+    QVERIFY(travaSoDosEscritores(c.arquivo()));
     // The lessons reach it through the hook.
     instalaGanchosCadastro();
     G().Alunos[1].LicaoAtual = 9;
@@ -593,7 +603,7 @@ void TstCadastro::novoAlunoComChaveRepetida()
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+$")).match(codigo).hasMatch());
     const QByteArray linha = codigo.toLatin1() + "=Rui(*)0(*)130(*)95(*)\r\n";
     QCOMPARE(c.bytes(), antes.startsWith("[lista]") ? antes + linha : antes + "[lista]\r\n" + linha);
-    QVERIFY(!QFile::exists(c.arquivo() + QStringLiteral(".lck")));
+    QVERIFY(travaSoDosEscritores(c.arquivo()));
 }
 
 void TstCadastro::cadastroDePastaCompartilhada()
@@ -934,23 +944,25 @@ void TstCadastro::gravacaoNoLugarCortada()
 }
 
 // A FIFO (or a link to one) where the register or its lock file should be, planted by
-// another user: the load and the writes end at once; a FIFO as the lock file is no lock,
-// and the lock on the register alone guards the write.
+// another user: the load and the writes end at once; a FIFO as the lock file is no lock
+// file of the register's writers: the load goes on, the writes fail.
 void TstCadastro::fifoNoLugarDoCadastro_data()
 {
     QTest::addColumn<QString>("onde");
     QTest::addColumn<bool>("vinculo");
-    QTest::addColumn<bool>("grava");
+    QTest::addColumn<bool>("carrega");
     QTest::newRow("the register") << "alunos.vpx" << false << false;
     QTest::newRow("a link to a FIFO as the register") << "alunos.vpx" << true << false;
     QTest::newRow("its lock file") << "alunos.vpx.lck" << false << true;
 }
 
+// Loads fail where the register is no regular file; writes fail at once there and where
+// its lock file is none (never waited on); nothing behind the name is touched.
 void TstCadastro::fifoNoLugarDoCadastro()
 {
     QFETCH(QString, onde);
     QFETCH(bool, vinculo);
-    QFETCH(bool, grava);
+    QFETCH(bool, carrega);
     const QByteArray texto = "[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n";
     Cadastro c(onde == QLatin1String("alunos.vpx") ? nullptr : &texto);
     const QString fifo = vinculo ? c.env.caminho(QStringLiteral("fifo")) : c.pasta + onde;
@@ -967,16 +979,50 @@ void TstCadastro::fifoNoLugarDoCadastro()
     const bool acrescentou = GravaNovoAluno(novoAluno(aluno(QStringLiteral("2"), QStringLiteral("Rui"), 0, 90, 100)));
     prazo.reset();
     QVERIFY(t.elapsed() < 5000);
-    QCOMPARE(r.falhou(), !grava);
-    if (!grava)
+    QCOMPARE(r.falhou(), !carrega);
+    if (!carrega)
         QCOMPARE(r.mensagem, QStringLiteral("Erro número J75"));
-    QCOMPARE(gravou, grava);
-    QCOMPARE(acrescentou, grava);
-    if (grava)
-        QCOMPARE(c.bytes(), QByteArray("[lista]\r\n1=Ana(*)5(*)100(*)90(*)\r\n2=Rui(*)0(*)100(*)90(*)\r\n"));
+    QVERIFY(!gravou);
+    QVERIFY(!acrescentou);
+    if (carrega)
+        QCOMPARE(c.bytes(), texto);
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+// A lock file beside the register made by a user who may not write it: no write goes on
+// without the lock, none waits for it, and the message names the file and its owner.
+void TstCadastro::travaDeQuemNaoGrava()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to give the lock file to another user");
+    const QByteArray texto = "[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n";
+    Cadastro c(&texto);
+    QVERIFY(!c.carrega().falhou());
+    const QString trava = c.arquivo() + QStringLiteral(".lck");
+    c.env.grava(QStringLiteral("reg/alunos.vpx.lck"), "1\nvortiplex\noutro\n");
+    QCOMPARE(::chown(QFile::encodeName(trava).constData(), 4321, 4321), 0);
+    QCOMPARE(::chmod(QFile::encodeName(trava).constData(), 0644), 0);
+    QElapsedTimer t;
+    t.start();
+    G().Alunos[1].LicaoAtual = 5;
+    QVERIFY(!GravaAluno(1));
+    QVERIFY(!GravaNovoAluno(novoAluno(aluno(QStringLiteral("2"), QStringLiteral("Rui"), 0, 90, 100))));
+    QCOMPARE(ExcluiAlunos({QStringLiteral("1")}), int(ErroPermissao));
+    QCOMPARE(EsvaziaCadastro(), int(ErroPermissao));
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(c.bytes(), texto);
+    const struct passwd *pw = ::getpwuid(4321);
+    const QString dono = pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("4321");
+    const QString msg = ComAvisoDaTrava(QStringLiteral("Não foi possível gravar."));
+    QVERIFY2(msg.startsWith(QStringLiteral("Não foi possível gravar.\r\r")) && msg.contains(QLatin1Char('"') + trava + QLatin1Char('"')) &&
+                 msg.contains(dono),
+             qPrintable(msg));
+    // Once the administrator removes it, writes go on.
+    QVERIFY(QFile::remove(trava));
+    QVERIFY(GravaAluno(1));
+    QCOMPARE(ComAvisoDaTrava(QStringLiteral("x")), QStringLiteral("x"));
 }
 
 // A register grown to 100 GB (a sparse file any writer of it can make) is refused at once

@@ -227,8 +227,10 @@ void TstConfig::gravaOndeAPastaRecusa()
     QCOMPARE(int(depois.st_uid), 4321);
     QCOMPARE(int(depois.st_gid), 4322);
     QCOMPARE(int(depois.st_mode & 07777), 0646);
-    QCOMPARE(QDir(env.caminho(QStringLiteral("Dados"))).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("config.ini")});
+    // Nothing beside it but its lock file, kept for good where the folder let it be made.
+    QStringList ficaram = QDir(env.caminho(QStringLiteral("Dados"))).entryList(QDir::Files | QDir::Hidden);
+    ficaram.removeAll(QStringLiteral("config.ini.lck"));
+    QCOMPARE(ficaram, QStringList{QStringLiteral("config.ini")});
     // A new file cannot be made where the folder refuses it.
     if (op == int(OpArquivo::Criar)) {
         const QString outro = env.caminho(QStringLiteral("Dados/outro.ini"));
@@ -359,33 +361,34 @@ void TstConfig::travaDeOutroPrograma()
     QVERIFY(QFileInfo::exists(trava));
 }
 
-// Two programs write many keys each where no lock file can be had: the lock on the file
-// itself keeps every value.
+// Two programs write many keys each where they can make no lock file: the lock on the
+// file itself, or the lock file another user made, keeps every value.
 void TstConfig::doisProgramasNaoPerdemNada_data()
 {
-    QTest::addColumn<bool>("travaVelha");
+    QTest::addColumn<bool>("travaDeRoot");
     QTest::newRow("folder they cannot write, file they can") << false;
-    QTest::newRow("stale lock they cannot remove") << true;
+    QTest::newRow("lock file of another user, kept for good") << true;
 }
 
 void TstConfig::doisProgramasNaoPerdemNada()
 {
-    QFETCH(bool, travaVelha);
+    QFETCH(bool, travaDeRoot);
     AmbienteTeste env;
     const bool root = ::geteuid() == 0;
     const QString dados = env.caminho(QStringLiteral("Dados")), ini = dados + QStringLiteral("/config.ini");
     env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\n");
     const QByteArray nomeIni = QFile::encodeName(ini), nomeDados = QFile::encodeName(dados);
     QCOMPARE(::chmod(QFile::encodeName(QFileInfo(semBarra(env.programa())).path()).constData(), 0755), 0);
-    if (travaVelha) {
+    if (travaDeRoot) {
         // The writers may replace the file; the lock is a folder they cannot remove.
         QCOMPARE(::chmod(nomeDados.constData(), 0777), 0);
         if (root)
             QCOMPARE(::chown(nomeIni.constData(), 65534, 65534), 0);
-        // A sticky folder: the stale lock file, root's, is not theirs to remove.
+        // A sticky folder: the lock file, root's (made at the first start), is not theirs.
         if (root)
             QCOMPARE(::chmod(nomeDados.constData(), 01777), 0);
-        QVERIFY(travaDeOutro(ini + QStringLiteral(".lck"), true));
+        criaArquivoTrava(ini);
+        QVERIFY(QFileInfo::exists(ini + QStringLiteral(".lck")));
     } else {
         QCOMPARE(::chmod(nomeIni.constData(), 0666), 0);
         QCOMPARE(::chmod(nomeDados.constData(), root ? 0755 : 0555), 0);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QtTest>
 
@@ -117,8 +118,13 @@ void TstFrmMain::passoInit()
     G().LinhaComando = linha;
     FrmMain frm;
     frm.Form_Load();
-    if (comRegistro)
+    if (comRegistro) {
         QCOMPARE(bool(QFile::permissions(arquivo) & QFileDevice::WriteOther), liberado);
+        // Its lock file is made with it, open to its writers (now everyone).
+        const QString trava = arquivo + QStringLiteral(".lck");
+        QCOMPARE(QFileInfo::exists(trava), liberado);
+        QCOMPARE(bool(QFile::permissions(trava) & QFileDevice::WriteOther), liberado);
+    }
 }
 
 void TstFrmMain::ordemDosPassos()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -54,6 +55,7 @@ private slots:
     void lugarDoArmazem();
     void valoresDaPlataforma();
     void doisProcessosNaMesmaChave();
+    void travaQueNaoContaNaChave();
 };
 
 namespace {
@@ -872,6 +874,23 @@ void TstRegistro::doisProcessosNaMesmaChave()
     for (int i = 0; i < n; ++i)
         for (const char *prefixo : {"A", "B"})
             QCOMPARE(r.ReadDWORD(QStringLiteral("HKCU\\Comum"), QLatin1String(prefixo) + QString::number(i), -1), i);
+}
+
+// Where a key file's lock file is none of its writers' (a FIFO planted there), a write
+// does not go on without the lock: it fails at once and the value stays.
+void TstRegistro::travaQueNaoContaNaChave()
+{
+    AmbienteTeste env;
+    clsRegistryAccess r;
+    QVERIFY(r.WriteString(kChave, QStringLiteral("s"), QStringLiteral("antes")) != 0);
+    const QString trava = env.registro() + QStringLiteral("HKCU/software/teste/%valores.lck");
+    QFile::remove(trava);
+    QCOMPARE(::mkfifo(QFile::encodeName(trava).constData(), 0666), 0);
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(r.WriteString(kChave, QStringLiteral("s"), QStringLiteral("depois")), 0);
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(r.ReadString(kChave, QStringLiteral("s"), QString()), QStringLiteral("antes"));
 }
 
 // The writer process of doisProcessosNaMesmaChave.

@@ -87,20 +87,20 @@ int emFilho(const std::function<int()> &f)
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
-QByteArray aclComUsuario(quint16 dono, quint32 usuario, quint16 grupo)
+QByteArray aclDe(const std::vector<EntradaAclTeste> &entradas)
 {
     QByteArray acl;
-    auto entrada = [&acl](quint16 tag, quint16 perm, quint32 id) {
-        acl.append(reinterpret_cast<const char *>(&tag), 2);
-        acl.append(reinterpret_cast<const char *>(&perm), 2);
-        acl.append(reinterpret_cast<const char *>(&id), 4);
-    };
     const quint32 versao = 2;
     acl.append(reinterpret_cast<const char *>(&versao), 4);
-    entrada(0x01, dono, quint32(-1));
-    entrada(0x02, 6, usuario);
-    entrada(0x04, grupo, quint32(-1));
-    entrada(0x10, 6, quint32(-1));
-    entrada(0x20, 0, quint32(-1));
+    for (const EntradaAclTeste &e : entradas) {
+        acl.append(reinterpret_cast<const char *>(&e.tag), 2);
+        acl.append(reinterpret_cast<const char *>(&e.perm), 2);
+        acl.append(reinterpret_cast<const char *>(&e.id), 4);
+    }
     return acl;
+}
+
+QByteArray aclComUsuario(quint16 dono, quint32 usuario, quint16 grupo)
+{
+    return aclDe({{0x01, dono}, {0x02, 6, usuario}, {0x04, grupo}, {0x10, 6}, {0x20, 0}});
 }

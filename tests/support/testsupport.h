@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 // A fresh program folder ("Dados" included unless asked otherwise) in a temporary
 // directory, with ServicosTeste installed and pointing at it. Documents and cache
@@ -40,6 +41,15 @@ struct Prazo {
 // returns the child's exit code (137 when it died at the cut, -1 when it could not run).
 int emFilho(const std::function<int()> &f);
 
-// The bytes of an access ACL as the kernel keeps it: the owner's rights, read and write for
-// one more user, the owning group's rights, a read-write mask and nothing for the others.
+// The bytes of an access ACL as the kernel keeps it, from its entries (tag: 0x01 owner,
+// 0x02 named user, 0x04 owning group, 0x08 named group, 0x10 mask, 0x20 others), in the
+// kernel's order.
+struct EntradaAclTeste {
+    quint16 tag;
+    quint16 perm;
+    quint32 id = 0xFFFFFFFFu;
+};
+QByteArray aclDe(const std::vector<EntradaAclTeste> &entradas);
+// The owner's rights, read and write for one more user, the owning group's rights, a
+// read-write mask and nothing for the others.
 QByteArray aclComUsuario(quint16 dono, quint32 usuario, quint16 grupo);

@@ -118,6 +118,53 @@ Direitos direitosDe(const struct stat &st, const QByteArray &acl)
     return d;
 }
 
+bool membroDe(uid_t uid, gid_t g)
+{
+    std::vector<gid_t> grupos;
+    return gruposDe(uid, grupos) && temGrupo(grupos, g);
+}
+
+// Whether every member of the group g may write the file (d: its rights): the group is
+// granted it, and neither the file's owner nor a named user of the file who belongs to g
+// is refused (the kernel matches users before groups).
+bool grupoPodeGravar(gid_t g, const struct stat &arq, const Direitos &d)
+{
+    bool concede = g == arq.st_gid && (d.grupoDono & 2);
+    for (const EntradaAcl &x : d.grupos)
+        concede = concede || (x.id == g && (x.perm & 2));
+    if (!concede)
+        return false;
+    if (arq.st_uid != 0 && !(d.dono & 2) && membroDe(arq.st_uid, g))
+        return false;
+    for (const EntradaAcl &x : d.usuarios)
+        if (x.id != 0 && !(x.perm & 2) && membroDe(uid_t(x.id), g))
+            return false;
+    return true;
+}
+
+// Whether everyone in the others' class of the file j (dj: its rights) may write the file
+// arq (d): the file's others may, and so may every class of the file such a user can fall
+// in (a user or group that j names is not among j's others).
+bool outrosPodemGravar(const struct stat &j, const Direitos &dj, const struct stat &arq, const Direitos &d)
+{
+    auto usuarioDeJ = [&](quint32 u) {
+        return u == j.st_uid || std::any_of(dj.usuarios.begin(), dj.usuarios.end(), [&](const EntradaAcl &x) { return x.id == u; });
+    };
+    auto grupoDeJ = [&](quint32 g) {
+        return g == j.st_gid || std::any_of(dj.grupos.begin(), dj.grupos.end(), [&](const EntradaAcl &x) { return x.id == g; });
+    };
+    if (!(d.outros & 2) || (arq.st_uid != 0 && !usuarioDeJ(arq.st_uid) && !(d.dono & 2)) ||
+        (!grupoDeJ(arq.st_gid) && !(d.grupoDono & 2)))
+        return false;
+    for (const EntradaAcl &x : d.usuarios)
+        if (!usuarioDeJ(x.id) && !(x.perm & 2))
+            return false;
+    for (const EntradaAcl &x : d.grupos)
+        if (!grupoDeJ(x.id) && !(x.perm & 2))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool leAcl(int fd, QByteArray &acl)
@@ -180,7 +227,24 @@ bool podeGravar(uid_t uid, const struct stat &st, const QByteArray &acl)
     return casou ? false : (d.outros & 2) != 0;
 }
 
-void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq)
+bool soEscritoresDe(const struct stat &j, const QByteArray &aclJ, const struct stat &arq, const QByteArray &aclArq, quint16 bits)
+{
+    // Its owner may always change its rights.
+    if (!podeGravar(j.st_uid, arq, aclArq))
+        return false;
+    const Direitos dj = direitosDe(j, aclJ), d = direitosDe(arq, aclArq);
+    for (const EntradaAcl &x : dj.usuarios)
+        if ((x.perm & bits) && !podeGravar(uid_t(x.id), arq, aclArq))
+            return false;
+    if ((dj.grupoDono & bits) && !grupoPodeGravar(j.st_gid, arq, d))
+        return false;
+    for (const EntradaAcl &x : dj.grupos)
+        if ((x.perm & bits) && !grupoPodeGravar(gid_t(x.id), arq, d))
+            return false;
+    return !(dj.outros & bits) || outrosPodemGravar(j, dj, arq, d);
+}
+
+void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq, bool soQuemGrava)
 {
     // The new file belongs to the file's group where this user may give it (a setgid
     // folder would otherwise hand it the folder's group, whose members may not write the file).
@@ -189,9 +253,19 @@ void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq)
         return;
     if (st.st_gid != arq.st_gid && ::fchown(fd, uid_t(-1), arq.st_gid) == 0)
         st.st_gid = arq.st_gid;
-    const Direitos d = direitosDe(arq, aclArq);
+    Direitos d = direitosDe(arq, aclArq);
     const quint16 rw = 6;
-    const quint16 grupoProprio = st.st_gid == arq.st_gid ? quint16(d.grupoDono & rw) : quint16(0);
+    // Read and write to those who may write the file, and, unless only they may open it,
+    // read to its readers.
+    const auto direito = [&](quint16 p) { return quint16((p & 2) ? rw : soQuemGrava ? 0 : (p & 4)); };
+    d.dono = direito(d.dono);
+    d.grupoDono = direito(d.grupoDono);
+    d.outros = direito(d.outros);
+    for (EntradaAcl &x : d.usuarios)
+        x.perm = direito(x.perm);
+    for (EntradaAcl &x : d.grupos)
+        x.perm = direito(x.perm);
+    const quint16 grupoProprio = st.st_gid == arq.st_gid ? d.grupoDono : quint16(0);
     const bool simples = d.usuarios.empty() && d.grupos.empty() && st.st_uid == arq.st_uid && st.st_gid == arq.st_gid;
     if (!simples) {
         std::vector<EntradaAcl> e{{AclDono, rw, kSemId}};
@@ -223,6 +297,8 @@ void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq)
         if (::fsetxattr(fd, kAclAcesso, b.constData(), size_t(b.size()), 0) == 0)
             return;
     }
-    // No ACL needed, or none kept here: the mode alone, never wider than the file's.
+    // No ACL needed, or none kept here: the mode alone, never wider than the file's (an
+    // ACL it has, from the folder's default or from rights of before, goes).
+    ::fremovexattr(fd, kAclAcesso);
     ::fchmod(fd, mode_t(S_IRUSR | S_IWUSR | (grupoProprio << 3) | (d.outros & rw)));
 }

@@ -24,7 +24,14 @@ bool podeGravar(uid_t uid, const struct stat &st, const QByteArray &acl);
 using GruposDoUsuario = std::function<bool(uid_t, std::vector<gid_t> &)>;
 void defineGruposDoUsuario(GruposDoUsuario f);
 
+// Whether everyone whom the file j (with its access ACL aclJ) grants any of bits (2: write;
+// 6: read or write, i.e. an open), its owner always (he may change its rights), may write
+// the file arq now, judged as the kernel would judge each of them; where a class of users
+// (a group, the others) cannot be shown to be writers of arq, false.
+bool soEscritoresDe(const struct stat &j, const QByteArray &aclJ, const struct stat &arq, const QByteArray &aclArq, quint16 bits);
+
 // Gives the file fd, just made by this user beside the file arq (with its ACL aclArq),
-// the rights the file has: everyone who may read or write arq, its owner, group and ACL
-// users included, may read or write it, and nobody else (its maker keeps read and write).
-void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq);
+// the rights the file has: everyone who may write arq, its owner, group and ACL users
+// included, may read and write it; its readers may read it unless soQuemGrava; nobody
+// else may open it (its maker keeps read and write).
+void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq, bool soQuemGrava = false);

@@ -150,7 +150,12 @@ bool julga(const ArquivoEm &j, const Alvo &arq, Escritores &escritores, bool par
                       : abreRegularEm(j.pasta, j.nome.constData(), O_RDONLY, &c.st);
     if (c.fd < 0)
         return false;
-    if (!podeContar(c.st, arq, escritores)) {
+    // Everyone who may write it (its owner, who may always change its rights, included)
+    // must be one who may write the file now: rights taken away since leave a journal
+    // that others may still fill.
+    QByteArray aclDiario;
+    if (!podeContar(c.st, arq, escritores) || !leAcl(c.fd, aclDiario) ||
+        !soEscritoresDe(c.st, aclDiario, arq.st, arq.acl, 2)) {
         ::close(c.fd);
         c.fd = -1;
         return false;
@@ -240,9 +245,9 @@ int poeNoLugar(const ArquivoEm &a, int fd)
                 return e;
             posto = true;
         }
-        // Cut while it was written, made for a file that is gone, or put in place now.
-        const bool proprio = j.nome != a.irmao(kSufixo).nome;
-        if ((c.st.st_size > 0 || (proprio && c.st.st_uid == ::geteuid())) && !descarta(j, c.fd, c.st) && c.inteiro)
+        // Cut while it was written, made for a file that is gone, or put in place now; an
+        // emptied one of this user's goes too, so its name is free for a new journal.
+        if ((c.st.st_size > 0 || c.st.st_uid == ::geteuid()) && !descarta(j, c.fd, c.st) && c.inteiro)
             return ErroPermissao;
     }
     return ErroNenhum;
@@ -265,24 +270,19 @@ int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo,
         *semPasta = true;
         return ErroNenhum;
     }
+    // Always a journal made new, with the rights of the file's writers of this moment: one
+    // that exists already (emptied, another user's) may be open to users whose right to
+    // write the file is gone, and is never written again.
     const int flagsNovo = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     ArquivoEm j = a.irmao(kSufixo);
     int fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
-    bool criado = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-        // An empty journal of someone who may write the file (one that could not be
-        // removed) is written over; anything else keeps the name.
-        Candidato c;
-        Escritores escritores(arq);
-        if (julga(j, arq, escritores, true, c) && abertoParaGravar(c.fd) && !c.inteiro)
-            fd = std::exchange(c.fd, -1);
-    } else if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) {
+    if (fd < 0 && errno != EEXIST && errno != EACCES && errno != EPERM && errno != EROFS) {
         const int e = ErroDoSistema(errno, j.caminho);
         return e ? e : int(ErroEscrita);
     }
     if (fd < 0) {
-        // Something else holds the journal's name (a planted folder, another user's file):
-        // a name of this writer's own, which readers look for too.
+        // Something else holds the journal's name (an emptied journal, a planted folder,
+        // another user's file): a name of this writer's own, which readers look for too.
         for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
             j = a.irmao(nomeAleatorio(kSufixoProprio, kLetras));
             fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
@@ -298,22 +298,17 @@ int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo,
             const int e = ErroDoSistema(errno, j.caminho);
             return e ? e : int(ErroEscrita);
         }
-        criado = true;
     }
     m_nome = j;
     m_fd = fd;
-    if (criado)
-        direitosDoArquivo(fd, arq.st, arq.acl);
+    direitosDoArquivo(fd, arq.st, arq.acl);
     const QByteArray t = textoDoDiario(conteudo, arq.ident);
-    const bool ok = ::fstat(fd, &m_st) == 0 && ::ftruncate(fd, 0) == 0 && reservaEspaco(fd, t.size()) &&
-                    escreveTudo(fd, t, j.caminho) && ::fsync(fd) == 0 && (!criado || sincronizaPasta(j.pasta));
+    const bool ok = ::fstat(fd, &m_st) == 0 && reservaEspaco(fd, t.size()) && escreveTudo(fd, t, j.caminho) &&
+                    ::fsync(fd) == 0 && sincronizaPasta(j.pasta);
     if (ok)
         return ErroNenhum;
     // The file is not touched: no journal, no write.
-    if (criado)
-        excluiSeMesmo(j.pasta, j.nome, m_st);
-    else
-        ::ftruncate(fd, 0);
+    excluiSeMesmo(j.pasta, j.nome, m_st);
     ::close(m_fd);
     m_fd = -1;
     return ErroEscrita;

@@ -4,11 +4,14 @@
 // leaves a file that reads whole (a read takes a complete journal's text instead).
 //
 // A journal counts only when it is a regular file with one link that is not the file
-// itself, was made for this very file (its device and inode are in its header), and its
-// owner may write the file (by his id and all his groups, mode and ACL): anyone else may
-// plant one. One that does not count is never read, written, emptied or removed, and never
-// stops a write: where something else holds the journal's name, the writer keeps its
-// journal under a name of its own ("<file>.diario-" and twelve letters or digits), which
+// itself, was made for this very file (its device and inode are in its header), and
+// everyone who may write it (its owner, its group, the others, its ACL's users and groups)
+// may write the file now (by id and all groups, mode and ACL): anyone else may plant one,
+// and a right taken away leaves a journal that its old holder may still fill. One that
+// does not count is never read, written, emptied or removed, and never stops a write.
+// Each write in place makes its journal new (never writing into one that exists), with
+// the rights of the file's writers of that moment; where something holds the journal's
+// name, under a name of its own ("<file>.diario-" and twelve letters or digits), which
 // readers always look for too. A name is judged by its status before anything opens it,
 // and the owners' rights are looked up once per owner: names planted by a user who may
 // not write the file cost one stat each.

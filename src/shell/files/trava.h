@@ -1,18 +1,24 @@
 #pragma once
 // The lock held by every read-modify-write of a shared file, so that two programs
 // changing different keys at once lose neither: a lock file beside it ("<file>.lck", in
-// the form the toolkit's lock files have) and an advisory lock (flock) on the file
-// itself, which every writer takes too.
+// the form the toolkit's lock files have), made once with the rights of the file's
+// writers (nobody else may open it) and kept for good, so that holding its flock is
+// holding the lock and nobody else can hold its name or its lock.
 //
-// A lock file is published only while its maker already holds its flock (made under a
-// name of its own, locked, then linked to the lock's name), so one that nobody holds is
-// stale at once, however fresh its time: nobody can keep writers out by touching one.
-// A stale one is removed only while its remover holds its flock and the name still holds
-// that file. Where no lock file can be made (a folder the user cannot write, or a name
-// that holds something else) or a stale one cannot be removed (another user's, in a
-// sticky folder), the lock on the file alone keeps the writers apart. ok() is false when
-// neither could be had within the wait, for a link in the file's place and for a name
-// that holds no regular file.
+// It is published only while its maker already holds its flock (made under a name of its
+// own, locked, then linked to the lock's name). A name that holds no lock file that counts
+// (a link, no regular file, more than one link, or one that a user who may not write the
+// file may open, its owner included) is never waited on: the write fails at once, and
+// avisoDeTravaQueImpede tells the user which file to have removed; one that a writer made
+// but that users whose right was taken away since may still open is taken only where it
+// is free (its owner, or root, gives it the writers' rights of now whenever he takes it). The file's own flock
+// is taken where it is free (readers take it shared, so they never read a write in place
+// half done) and never waited on, but by the writer that made the lock file (a writer
+// that could make none may hold it). Where no lock file can be made (a folder the user
+// cannot write) and none exists, the lock on the file alone keeps the writers apart; where
+// the file system keeps no flock, a lock file is the lock by being there, removed after
+// the write, and one older than 4 s is stale. ok() is false when the lock could not be had
+// within the wait, for a link in the file's place and for a name that holds no regular file.
 #include "pasta.h"
 
 #include <QString>
@@ -37,15 +43,26 @@ public:
 private:
     void trava(const ArquivoEm &a);
     int pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTrava, qint64 limite);
+    int criaTrava(const ArquivoEm &a, const struct stat &refSt, const QByteArray &refAcl);
     PastaAberta m_pasta;      // the folder, when the lock was asked by path
     int m_dir = -1;           // the folder, to remove the lock file
     QByteArray m_nomeTrava;
     int m_fdTrava = -1;       // our own lock file
-    int m_fd = -1;            // the file, locked
+    int m_fd = -1;            // the file, locked (its flock where it was free)
+    bool m_criada = false;    // the lock file was made by this lock
+    bool m_removeAoFim = false; // no flock here: the lock file goes after the write
     dev_t m_dev = 0;
     ino_t m_ino = 0;
     bool m_ok = false;
 };
+
+// Where the name "<file>.lck" holds something that keeps every writer out (no lock file
+// that counts) and this user may write the file, a sentence for him that names it and its
+// owner, so that an administrator can remove it; empty otherwise.
+QString avisoDeTravaQueImpede(const QString &arquivo);
+// Makes the file's lock file where there is none (or, for its owner or root, gives it the
+// rights of the file's writers of now): the start-up step that opens the file to everyone.
+void criaArquivoTrava(const QString &arquivo);
 
 // Whether this thread holds the lock of the file st: its own reads of it do not wait.
 bool travadoAqui(const struct stat &st);

@@ -153,25 +153,27 @@ void TstArquivos::escritaCortada()
 }
 
 // A FIFO (or a link, or a folder) where a shared file or its lock should be: every call
-// ends at once with its failure value, or, for the lock file, writes under the lock on
-// the file alone, and nothing behind the name is touched.
+// ends at once with its failure value (for the lock file, the write: it is no lock file
+// of the file's writers, never waited on), and nothing behind the name is touched.
 void TstArquivos::naoRegularNuncaPrende_data()
 {
     QTest::addColumn<QString>("onde");
     QTest::addColumn<QString>("oque");
+    QTest::addColumn<bool>("le");
     QTest::addColumn<bool>("grava");
-    QTest::newRow("FIFO as the file") << "config.ini" << "fifo" << false;
-    QTest::newRow("FIFO as its lock file") << "config.ini.lck" << "fifo" << true;
-    QTest::newRow("FIFO as its journal") << "config.ini.diario" << "fifo" << true;
-    QTest::newRow("folder as its lock file") << "config.ini.lck" << "pasta" << true;
-    QTest::newRow("link to a FIFO as the file") << "config.ini" << "link" << false;
-    QTest::newRow("link to a FIFO as its lock file") << "config.ini.lck" << "link" << true;
+    QTest::newRow("FIFO as the file") << "config.ini" << "fifo" << false << false;
+    QTest::newRow("FIFO as its lock file") << "config.ini.lck" << "fifo" << true << false;
+    QTest::newRow("FIFO as its journal") << "config.ini.diario" << "fifo" << true << true;
+    QTest::newRow("folder as its lock file") << "config.ini.lck" << "pasta" << true << false;
+    QTest::newRow("link to a FIFO as the file") << "config.ini" << "link" << false << false;
+    QTest::newRow("link to a FIFO as its lock file") << "config.ini.lck" << "link" << true << false;
 }
 
 void TstArquivos::naoRegularNuncaPrende()
 {
     QFETCH(QString, onde);
     QFETCH(QString, oque);
+    QFETCH(bool, le);
     QFETCH(bool, grava);
     AmbienteTeste env;
     const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
@@ -192,11 +194,11 @@ void TstArquivos::naoRegularNuncaPrende()
     {
         const Prazo prazo(20);
         QCOMPARE(LeConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("d")),
-                 grava ? QStringLiteral("1") : QStringLiteral("d"));
+                 le ? QStringLiteral("1") : QStringLiteral("d"));
         // GravaConfig answers true for a failed write.
         QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), !grava);
     }
-    QVERIFY(t.elapsed() < TravaArquivo::kEspera);
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
     if (grava)
         QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nTocarSom=0\r\n"));
     struct stat st;

@@ -1,5 +1,6 @@
 #include "shell/files/acl.h"
 #include "shell/files/arquivos.h"
+#include "shell/files/falhas.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -12,12 +13,16 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 // The journal of a write in place and the lock file, as several users of one machine meet
 // them in a shared folder: a user who may not write the file never changes what others
@@ -38,6 +43,18 @@ private slots:
     void travaQueNinguemSegura_data();
     void travaQueNinguemSegura();
     void temporarioDeOutroFica();
+    void direitoTirado_data();
+    void direitoTirado();
+    void vinculosEDireitos_data();
+    void vinculosEDireitos();
+    void direitosComoONucleo_data();
+    void direitosComoONucleo();
+    void travaDeQuemNaoPodeGravar_data();
+    void travaDeQuemNaoPodeGravar();
+    void leitorSeguraOArquivo_data();
+    void leitorSeguraOArquivo();
+    void travaAntesDoArquivo();
+    void travaComDireitoTirado();
 };
 
 namespace {
@@ -61,15 +78,17 @@ Usuario usuario(uid_t uid)
 
 // Runs f as the user (ids and groups set as a login would), in a child: its exit code,
 // 137 when the fault seam cut it.
-int como(uid_t uid, const std::function<int()> &f)
+// Makes this process the user: his ids and groups, set as a login would.
+bool tornaSe(uid_t uid)
 {
     const Usuario u = usuario(uid);
-    return emFilho([&] {
-        if (uid != 0 && (::setgroups(u.grupos.size(), u.grupos.data()) != 0 || ::setresgid(u.grupos[0], u.grupos[0], u.grupos[0]) != 0 ||
-                         ::setresuid(uid, uid, uid) != 0))
-            return 100;
-        return f();
-    });
+    return uid == 0 || (::setgroups(u.grupos.size(), u.grupos.data()) == 0 && ::setresgid(u.grupos[0], u.grupos[0], u.grupos[0]) == 0 &&
+                        ::setresuid(uid, uid, uid) == 0);
+}
+
+int como(uid_t uid, const std::function<int()> &f)
+{
+    return emFilho([&] { return tornaSe(uid) ? f() : 100; });
 }
 
 QByteArray lista(char letra, int linhas)
@@ -150,6 +169,79 @@ QByteArray diarioCortado(ServicosTeste &s, uid_t uid, const QString &arq, const 
         qWarning("the cut write ended with %d", r);
     return bytesDe(arq + QStringLiteral(".diario"));
 }
+
+// A whole journal of the file as it is now, with the text texto: what a user who may
+// write the journal's name can forge.
+QByteArray diarioForjado(const QString &arq, const QByteArray &texto)
+{
+    struct statx sx;
+    if (::statx(AT_FDCWD, nome(arq).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return QByteArray();
+    QByteArray ident = QByteArray::number(quint64(::makedev(sx.stx_dev_major, sx.stx_dev_minor))) + ' ' + QByteArray::number(quint64(sx.stx_ino));
+    if (sx.stx_mask & STATX_BTIME)
+        ident += ' ' + QByteArray::number(qint64(sx.stx_btime.tv_sec)) + '.' + QByteArray::number(sx.stx_btime.tv_nsec);
+    const XXH128_hash_t h = XXH3_128bits(texto.constData(), size_t(texto.size()));
+    const QByteArray resumo = QByteArray::number(quint64(h.high64), 16).rightJustified(16, '0') +
+                              QByteArray::number(quint64(h.low64), 16).rightJustified(16, '0');
+    return "VXDIARIO 2\n" + ident + '\n' + QByteArray::number(texto.size()) + '\n' + resumo + '\n' + texto;
+}
+
+// 0 when the user opened the file for writing and wrote the bytes over it.
+int escreveComo(uid_t uid, const QString &c, const QByteArray &bytes)
+{
+    return como(uid, [&] {
+        const int fd = ::open(nome(c).constData(), O_WRONLY | O_TRUNC);
+        return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() ? 0 : 1;
+    });
+}
+
+// Whether the user can open the file at all.
+bool abreComo(uid_t uid, const QString &c)
+{
+    return como(uid, [&] {
+        const int fd = ::open(nome(c).constData(), O_RDONLY | O_NOFOLLOW);
+        return fd >= 0 ? 0 : 1;
+    }) == 0;
+}
+
+// A user holding a flock on a file, in a process of his own, until the guard goes.
+struct FlockDeOutro {
+    pid_t pid = -1;
+    FlockDeOutro(uid_t uid, const QString &c, int modo, int op)
+    {
+        int canal[2];
+        if (::pipe(canal) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::alarm(60);
+            if (!tornaSe(uid))
+                ::_exit(1);
+            const int fd = ::open(nome(c).constData(), modo | O_CREAT, 0644);
+            const char ok = fd >= 0 && ::flock(fd, op) == 0 ? '1' : '0';
+            ::write(canal[1], &ok, 1);
+            for (;;)
+                ::pause();
+        }
+        char ok = '0';
+        ::read(canal[0], &ok, 1);
+        ::close(canal[0]);
+        ::close(canal[1]);
+        if (ok != '1') {
+            qWarning("the other user got no flock");
+            fim();
+        }
+    }
+    void fim()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    ~FlockDeOutro() { fim(); }
+};
 
 } // namespace
 
@@ -445,6 +537,346 @@ void TstDiario::temporarioDeOutroFica()
     QCOMPARE(gravaComo(0, arq, lista('b', 5)), 0);
     QVERIFY(QFile::exists(p("alunos.vpx.tmp-abcdefghijkl")));
     QVERIFY(!QFile::exists(p("alunos.vpx.tmp-000000000000")));
+}
+
+// A writer whose right is taken away can still write a journal he could write before (an
+// emptied one, in a sticky folder, another user's): a journal counts only while everyone
+// who may write it may write the file, so his forgery is never read nor put in place.
+void TstDiario::direitoTirado_data()
+{
+    QTest::addColumn<QString>("tirado");
+    QTest::addColumn<uid_t>("primeiro");   // cut once his journal is whole
+    QTest::addColumn<uid_t>("segundo");    // writes after the owner emptied it
+    QTest::addColumn<uid_t>("forjador");   // may write the emptied journal, no longer the file
+    QTest::newRow("an ACL user taken off the register") << "acl" << kMembro << kOutro << kOutro;
+    QTest::newRow("the others' write bit taken off") << "outros" << kMembro << kOutro << kEstranho;
+    QTest::newRow("the group's write taken off") << "grupo" << kOutro << kMembro << kMembro;
+}
+
+void TstDiario::direitoTirado()
+{
+    QFETCH(QString, tirado);
+    QFETCH(uid_t, primeiro);
+    QFETCH(uid_t, segundo);
+    QFETCH(uid_t, forjador);
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx"), diario = arq + QStringLiteral(".diario");
+    const QByteArray velho = lista('a', 20), novo = lista('b', 19), real = novo + "9=x\r\n", falso = lista('f', 1);
+    const bool comAcl = tirado != QLatin1String("outros");
+    criaArquivo(arq, velho, kDono, kAlunos, comAcl ? 0660 : 0666);
+    if (comAcl && !daAclA(arq, kOutro, 6, 6))
+        QSKIP("this file system keeps no ACLs");
+    // The first writer is cut once his journal is whole; the owner's next write puts it
+    // in place and, in the sticky folder, can only empty it.
+    diarioCortado(env.s, primeiro, arq, novo);
+    QCOMPARE(gravaComo(kDono, arq, real), 0);
+    QCOMPARE(QFileInfo(diario).size(), 0);
+    QCOMPARE(QFileInfo(diario).ownerId(), primeiro);
+    struct stat vazio, depois;
+    QCOMPARE(::lstat(nome(diario).constData(), &vazio), 0);
+    // The second writer writes his journal new, never into that one.
+    const QByteArray doSegundo = real + "10=y\r\n";
+    diarioCortado(env.s, segundo, arq, doSegundo);
+    QCOMPARE(::lstat(nome(diario).constData(), &depois), 0);
+    QCOMPARE(depois.st_ino, vazio.st_ino);
+    QCOMPARE(depois.st_size, off_t(0));
+    QCOMPARE(leComo(kDono, arq, doSegundo), 0);
+    QCOMPARE(gravaComo(kDono, arq, real), 0);
+    // The administrator takes the right away: the ACL user's entry, the others' write bit,
+    // the group's write.
+    if (tirado == QLatin1String("acl")) {
+        QCOMPARE(::removexattr(nome(arq).constData(), "system.posix_acl_access"), 0);
+    } else if (tirado == QLatin1String("outros")) {
+        QCOMPARE(::chmod(nome(arq).constData(), 0664), 0);
+    } else {
+        const QByteArray acl = aclDe({{0x01, 6}, {0x02, 6, kOutro}, {0x04, 4}, {0x10, 6}, {0x20, 0}});
+        QCOMPARE(::setxattr(nome(arq).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0), 0);
+    }
+    QCOMPARE(escreveComo(forjador, diario, diarioForjado(arq, falso)), 0);
+    for (const uid_t u : {kDono, uid_t(0), primeiro})
+        QCOMPARE(leComo(u, arq, real), 0);
+    // The next write does not make it the register's.
+    const QByteArray proximo = real + "11=z\r\n";
+    QCOMPARE(gravaComo(primeiro, arq, proximo), 0);
+    QCOMPARE(bytesDe(arq), proximo);
+    QCOMPARE(leComo(kDono, arq, proximo), 0);
+}
+
+// Links planted at the journal's or the lock's name, and rights: nothing behind a link is
+// written, a journal and a lock file are opened by the file's writers alone, and a user
+// who may not write a file never replaces it.
+void TstDiario::vinculosEDireitos_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<uid_t>("escritor");
+    QTest::newRow("symbolic link as the journal, the owner writes") << "simbolicoDiario" << kDono;
+    QTest::newRow("symbolic link as the journal, root writes") << "simbolicoDiario" << uid_t(0);
+    QTest::newRow("symbolic link as the lock file, the owner writes") << "simbolicoTrava" << kDono;
+    QTest::newRow("symbolic link as the lock file, root writes") << "simbolicoTrava" << uid_t(0);
+    QTest::newRow("hard link to another register as the journal") << "vinculoDiario" << kMembro;
+    QTest::newRow("another user's 0644 file in a 0777 folder") << "deOutro" << kOutro;
+    QTest::newRow("journal and lock file closed to the others") << "fechados" << kMembro;
+}
+
+void TstDiario::vinculosEDireitos()
+{
+    QFETCH(QString, caso);
+    QFETCH(uid_t, escritor);
+    AmbienteTeste env;
+    // A folder that hands its group to what is made in it; sticky where a journal another
+    // user owns can only be emptied.
+    const bool fixa = caso == QLatin1String("fechados") || caso == QLatin1String("vinculoDiario");
+    const Pasta p(caso == QLatin1String("deOutro") ? 0777 : fixa ? 01777 : 02777, kAlunos);
+    const QString arq = p("alunos.vpx"), outro = p("outro.vpx");
+    const QByteArray velho = lista('a', 20), novo = lista('b', 21), dele = lista('o', 3);
+    criaArquivo(arq, velho, kDono, kAlunos, caso == QLatin1String("deOutro") ? 0644 : caso == QLatin1String("fechados") ? 0660 : 0664);
+    criaArquivo(outro, dele, kDono, kAlunos, caso == QLatin1String("vinculoDiario") ? 0660 : 0640);
+    struct stat antes, st;
+    QCOMPARE(::lstat(nome(arq).constData(), &antes), 0);
+    if (caso == QLatin1String("deOutro")) {
+        QCOMPARE(como(escritor, [&] { return gravarArquivo(arq, novo); }), int(ErroAcessoCaminho));
+        QCOMPARE(::lstat(nome(arq).constData(), &st), 0);
+        QCOMPARE(st.st_ino, antes.st_ino);
+        QCOMPARE(bytesDe(arq), velho);
+        return;
+    }
+    if (caso == QLatin1String("fechados")) {
+        diarioCortado(env.s, escritor, arq, novo);
+        for (const char *suf : {".diario", ".lck"}) {
+            const QString c = arq + QLatin1String(suf);
+            QCOMPARE(::lstat(nome(c).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 07), 0);
+            QVERIFY2(!abreComo(kEstranho, c), suf);
+            QVERIFY2(abreComo(kDono, c), suf);
+        }
+        QVERIFY(!abreComo(kOutro, arq + QStringLiteral(".lck")));   // may not write: no lock of his
+        QCOMPARE(leComo(kDono, arq, novo), 0);
+        return;
+    }
+    // Written in place (as where the folder refuses a replace).
+    env.s.injetaFalha(OpArquivo::Renomear, arq, ErroPermissao);
+    const QString planta = arq + (caso == QLatin1String("simbolicoTrava") ? QStringLiteral(".lck") : QStringLiteral(".diario"));
+    // The outsider plants a link to another of the owner's files; a writer of both
+    // registers (here the administrator) links the other register in.
+    if (caso == QLatin1String("vinculoDiario"))
+        QCOMPARE(::link(nome(outro).constData(), nome(planta).constData()), 0);
+    else
+        QCOMPARE(como(kEstranho, [&] { return ::symlink(nome(outro).constData(), nome(planta).constData()); }), 0);
+    struct stat deleAntes;
+    QCOMPARE(::stat(nome(outro).constData(), &deleAntes), 0);
+    QElapsedTimer t;
+    t.start();
+    const int r = gravaComo(escritor, arq, novo);
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    // No lock file that counts: the write fails at once (never waited on), else it is done.
+    if (caso == QLatin1String("simbolicoTrava")) {
+        QCOMPARE(r, 99);
+        QCOMPARE(bytesDe(arq), velho);
+    } else {
+        QCOMPARE(r, 0);
+        QCOMPARE(bytesDe(arq), novo);
+    }
+    QCOMPARE(bytesDe(outro), dele);
+    QCOMPARE(::stat(nome(outro).constData(), &st), 0);
+    QCOMPARE(st.st_mode, deleAntes.st_mode);
+    QCOMPARE(st.st_nlink, deleAntes.st_nlink);   // a hard link is never removed either
+    QCOMPARE(::lgetxattr(nome(outro).constData(), "system.posix_acl_access", nullptr, 0), ssize_t(-1));
+}
+
+// Who may write a file, as the kernel decides it: the mask bounds named users and groups,
+// a user's own entry decides before his groups, and groups that all refuse him refuse him
+// whatever the others' bits say. The same rights decide whether a journal counts.
+void TstDiario::direitosComoONucleo_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QByteArray>("acl");
+    QTest::addColumn<uid_t>("usuario");
+    QTest::addColumn<bool>("pode");
+    QTest::newRow("named user bounded by a read-only mask")
+        << 0640 << aclDe({{0x01, 6}, {0x02, 6, kOutro}, {0x04, 4}, {0x10, 4}, {0x20, 0}}) << kOutro << false;
+    QTest::newRow("named group bounded by a read-only mask")
+        << 0640 << aclDe({{0x01, 6}, {0x04, 0}, {0x08, 6, kAlunos}, {0x10, 4}, {0x20, 0}}) << kMembro << false;
+    QTest::newRow("named group within the mask")
+        << 0660 << aclDe({{0x01, 6}, {0x04, 0}, {0x08, 6, kAlunos}, {0x10, 6}, {0x20, 0}}) << kMembro << true;
+    QTest::newRow("the user's group refuses, the others may") << 0646 << QByteArray() << kMembro << false;
+    QTest::newRow("an outsider, the others may") << 0646 << QByteArray() << kOutro << true;
+    QTest::newRow("both matching groups refuse, the others may")
+        << 0646 << aclDe({{0x01, 6}, {0x04, 4}, {0x08, 4, kMembro}, {0x10, 4}, {0x20, 6}}) << kMembro << false;
+    QTest::newRow("one matching group grants")
+        << 0666 << aclDe({{0x01, 6}, {0x04, 4}, {0x08, 6, kMembro}, {0x10, 6}, {0x20, 0}}) << kMembro << true;
+    QTest::newRow("the user's own entry refuses, his group grants")
+        << 0664 << aclDe({{0x01, 6}, {0x02, 4, kMembro}, {0x04, 6}, {0x10, 6}, {0x20, 6}}) << kMembro << false;
+}
+
+void TstDiario::direitosComoONucleo()
+{
+    QFETCH(int, modo);
+    QFETCH(QByteArray, acl);
+    QFETCH(uid_t, usuario);
+    QFETCH(bool, pode);
+    struct stat st {};
+    st.st_uid = kDono;
+    st.st_gid = kAlunos;
+    st.st_mode = S_IFREG | mode_t(modo);
+    QCOMPARE(podeGravar(usuario, st, acl), pode);
+    // The same, for real: the kernel agrees.
+    AmbienteTeste env;
+    const Pasta p(0755);
+    const QString arq = p("alunos.vpx");
+    criaArquivo(arq, "x", kDono, kAlunos, mode_t(modo));
+    if (!acl.isEmpty() && ::setxattr(nome(arq).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        QSKIP("this file system keeps no ACLs");
+    QCOMPARE(como(usuario, [&] { return ::open(nome(arq).constData(), O_WRONLY) >= 0 ? 0 : 1; }) == 0, pode);
+}
+
+// A user who may not write the register makes its lock file first and holds its lock:
+// no writer waits for it; each fails at once with the lock's error and is told which
+// file to have removed and whose it is, and the register is as it was.
+void TstDiario::travaDeQuemNaoPodeGravar_data()
+{
+    QTest::addColumn<uid_t>("escritor");
+    QTest::newRow("the owner") << kDono;
+    QTest::newRow("root") << uid_t(0);
+    QTest::newRow("a member of the group") << kMembro;
+}
+
+void TstDiario::travaDeQuemNaoPodeGravar()
+{
+    QFETCH(uid_t, escritor);
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
+    const QByteArray velho = lista('a', 20);
+    criaArquivo(arq, velho, kDono, kAlunos, 0664);
+    const mode_t mascara = ::umask(022);
+    FlockDeOutro estranho(kEstranho, trava, O_RDWR, LOCK_EX);
+    ::umask(mascara);
+    QVERIFY(estranho.pid > 0);
+    QElapsedTimer t;
+    t.start();
+    const int r = como(escritor, [&] { return mudaArquivo(arq, [](const QByteArray &b) { return b + "9=x\r\n"; }); });
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(r, int(ErroPermissao));
+    QCOMPARE(bytesDe(arq), velho);
+    // Named by his account's name where the machine knows him.
+    const struct passwd *pw = ::getpwuid(kEstranho);
+    const QString dono = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(kEstranho);
+    QCOMPARE(como(escritor, [&] {
+                 const QString aviso = avisoDeTravaQueImpede(arq);
+                 return aviso.contains(QLatin1Char('"') + trava + QLatin1Char('"')) && aviso.contains(dono) ? 0 : 1;
+             }),
+             0);
+    // A user who may not write the register is told nothing of it.
+    QCOMPARE(como(kOutro, [&] { return avisoDeTravaQueImpede(arq).isEmpty() ? 0 : 1; }), 0);
+}
+
+// A reader (any user who may read the register) holds its flock, shared or not: the
+// writers do not wait for it.
+void TstDiario::leitorSeguraOArquivo_data()
+{
+    QTest::addColumn<uid_t>("escritor");
+    QTest::addColumn<int>("op");
+    QTest::newRow("the owner, a shared flock") << kDono << int(LOCK_SH);
+    QTest::newRow("root, a shared flock") << uid_t(0) << int(LOCK_SH);
+    QTest::newRow("a member of the group, a shared flock") << kMembro << int(LOCK_SH);
+    QTest::newRow("a member of the group, an exclusive flock") << kMembro << int(LOCK_EX);
+}
+
+void TstDiario::leitorSeguraOArquivo()
+{
+    QFETCH(uid_t, escritor);
+    QFETCH(int, op);
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx");
+    const QByteArray velho = lista('a', 20), novo = velho + "9=x\r\n";
+    criaArquivo(arq, velho, kDono, kAlunos, 0664);
+    // Its lock file, as the program's first start makes it.
+    criaArquivoTrava(arq);
+    FlockDeOutro estranho(kEstranho, arq, O_RDONLY, op);
+    QVERIFY(estranho.pid > 0);
+    QElapsedTimer t;
+    t.start();
+    const int r = como(escritor, [&] { return mudaArquivo(arq, [&](const QByteArray &b) { return b == velho ? novo : b; }); });
+    const qint64 ms = t.elapsed();
+    QCOMPARE(r, 0);
+    QVERIFY2(ms < (op == LOCK_EX ? 3000 : 1000), qPrintable(QString::number(ms)));
+    QCOMPARE(bytesDe(arq), novo);
+}
+
+// The lock file of a file not made yet is held by its maker from the moment it has its
+// name: a second writer waits for the first, and neither loses its line.
+void TstDiario::travaAntesDoArquivo()
+{
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("novo.ini");
+    int canal[2];
+    QCOMPARE(::pipe(canal), 0);
+    const pid_t primeiro = ::fork();
+    if (primeiro == 0) {
+        ::close(canal[0]);
+        if (!tornaSe(kDono))
+            ::_exit(100);
+        ::_exit(mudaArquivo(arq, [&](const QByteArray &b) {
+            ::write(canal[1], "1", 1);
+            ::usleep(800000);
+            return b + "A=1\r\n";
+        }));
+    }
+    ::close(canal[1]);
+    char c = 0;
+    QCOMPARE(::read(canal[0], &c, 1), ssize_t(1));
+    ::close(canal[0]);
+    QElapsedTimer t;
+    t.start();
+    const int r = como(kOutro, [&] { return mudaArquivo(arq, [](const QByteArray &b) { return b + "B=2\r\n"; }); });
+    const qint64 ms = t.elapsed();
+    int status = -1;
+    QCOMPARE(::waitpid(primeiro, &status, 0), primeiro);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(r, 0);
+    QVERIFY2(ms > 400, qPrintable(QString::number(ms)));
+    QCOMPARE(bytesDe(arq), QByteArray("A=1\r\nB=2\r\n"));
+}
+
+// A lock file made while a user could write the register, who may no longer: taken where
+// it is free (writes go on, never waiting for it), refused at once while he holds it; its
+// owner's next write gives it the writers' rights of now.
+void TstDiario::travaComDireitoTirado()
+{
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
+    const QByteArray velho = lista('a', 20), novo = velho + "9=x\r\n";
+    criaArquivo(arq, velho, kDono, kAlunos, 0660);
+    if (!daAclA(arq, kOutro, 6, 6))
+        QSKIP("this file system keeps no ACLs");
+    QCOMPARE(como(kDono, [&] {
+                 criaArquivoTrava(arq);
+                 return 0;
+             }),
+             0);
+    QVERIFY(abreComo(kOutro, trava));
+    QCOMPARE(::removexattr(nome(arq).constData(), "system.posix_acl_access"), 0);
+    const auto escreve = [&](uid_t u, const QByteArray &b) {
+        return como(u, [&] { return mudaArquivo(arq, [&](const QByteArray &) { return b; }); });
+    };
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(escreve(kMembro, novo), 0);
+    QCOMPARE(bytesDe(arq), novo);
+    {
+        FlockDeOutro outro(kOutro, trava, O_RDWR, LOCK_EX);
+        QVERIFY(outro.pid > 0);
+        QCOMPARE(escreve(kMembro, velho), int(ErroPermissao));
+        QCOMPARE(bytesDe(arq), novo);
+    }
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(escreve(kDono, velho), 0);
+    QVERIFY(!abreComo(kOutro, trava));
+    QVERIFY(abreComo(kMembro, trava));
 }
 
 int main(int argc, char **argv)
