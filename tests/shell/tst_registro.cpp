@@ -403,7 +403,8 @@ QString chaveDoRoot(AmbienteTeste &env, mode_t pasta, mode_t arquivo)
     const bool ok = ::chmod(QFile::encodeName(QFileInfo(semBarra(env.registro())).path()).constData(), 0755) == 0 &&
                     ::chmod(QFile::encodeName(p).constData(), pasta) == 0 &&
                     ::chmod(QFile::encodeName(p + QStringLiteral("/%valores")).constData(), arquivo) == 0;
-    return ok ? p + QStringLiteral("/%valores") : QString();
+    // A write of root's gives the key's lock file the rights of the file's writers of now.
+    return ok && r.WriteString(kMaquina, QStringLiteral("w"), QStringLiteral("z")) ? p + QStringLiteral("/%valores") : QString();
 }
 
 } // namespace
