@@ -64,25 +64,20 @@ SeletorPasta::SeletorPasta(const QString &prompt, const QString &pastaInicial, Q
     coluna->addLayout(botoes);
 
     connect(arvore->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SeletorPasta::selecaoMudou);
-    // Each folder on the way to the start folder fills and is sorted after the start folder
-    // was selected, which moves it: it is brought into view again, until its own folder has
-    // been read and sorted (the model queues its sort, so the last look comes after it).
+    // The start folder's own folder fills and is sorted after the start folder was selected,
+    // which moves it: once that folder is read, it is selected and brought into view again.
+    // The model sorts from a zero timer through a queued call: this timer, started later,
+    // fires after that one, and its queued call comes after the sort.
     m_segue = new QTimer(this);
     m_segue->setSingleShot(true);
     m_segue->setInterval(0);
     connect(m_segue, &QTimer::timeout, this, [this] {
-        if (m_inicial.isEmpty())
-            return;
-        selecionaPasta(m_inicial);
-        if (m_paiLido)
-            QMetaObject::invokeMethod(this, [this] {
-                if (!m_inicial.isEmpty())
-                    selecionaPasta(m_inicial);
-                m_inicial.clear();
-            }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_inicial.isEmpty())
+                selecionaPasta(m_inicial);
+            m_inicial.clear();
+        }, Qt::QueuedConnection);
     });
-    connect(modelo, &QAbstractItemModel::rowsInserted, m_segue, qOverload<>(&QTimer::start));
-    connect(modelo, &QAbstractItemModel::layoutChanged, m_segue, qOverload<>(&QTimer::start));
     m_inicial = QFileInfo(pastaInicial).isDir() ? QDir::cleanPath(QFileInfo(pastaInicial).absoluteFilePath()) : QString();
     // The root open, so that its folders show also when it is the one selected.
     arvore->expand(modelo->index(QDir::rootPath()));
@@ -143,8 +138,6 @@ void SeletorPasta::selecaoMudou()
 
 void SeletorPasta::pastaLida(const QString &lida)
 {
-    if (!m_inicial.isEmpty() && QDir::cleanPath(lida) == QFileInfo(m_inicial).path()) {
-        m_paiLido = true;
+    if (!m_inicial.isEmpty() && QDir::cleanPath(lida) == QFileInfo(m_inicial).path())
         m_segue->start();
-    }
 }

@@ -37,6 +37,5 @@ private:
 
     QString m_inicial;           // the start folder, cleaned; "" once it is no longer followed
     bool m_selecionando = false; // the selection is the picker's own, not the user's
-    bool m_paiLido = false;      // the start folder's own folder is read
-    QTimer *m_segue = nullptr;   // brings the start folder back into view after the tree moves
+    QTimer *m_segue = nullptr;   // brings the start folder back into view once its folder is read
 };
