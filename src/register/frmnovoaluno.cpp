@@ -135,9 +135,19 @@ void TrilhaDeslizante::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------------------
 namespace {
-QLabel *rotulo(const QString &nome, const QString &texto, const QRect &rTw, QWidget *pai, bool negrito = false)
+// A clickable label answers a click with "bip.wav", as the two recommended values do.
+QLabel *rotulo(const QString &nome, const QString &texto, const QRect &rTw, QWidget *pai, bool negrito = false,
+               bool clicavel = false)
 {
-    auto *l = new QLabel(texto, pai);
+    QLabel *l = nullptr;
+    if (clicavel) {
+        auto *r = new RotuloClicavel(pai);
+        QObject::connect(r, &RotuloClicavel::clicado, r, [] { TocaSom(QStringLiteral("bip.wav")); });
+        l = r;
+    } else {
+        l = new QLabel(pai);
+    }
+    l->setText(texto);
     l->setObjectName(nome);
     l->setGeometry(TwRect(rTw));
     l->setFont(fonteArial(8.25, negrito));
@@ -184,14 +194,16 @@ FrmNovoAluno::FrmNovoAluno(QWidget *pai)
 
     Label4 = rotulo(QStringLiteral("Label4"), QStringLiteral("Velocidade mínima para passar em cada lição:"),
                     QRect(645, 2580, 6000, 270), this, true);
-    Label10 = rotulo(QStringLiteral("Label10"), QStringLiteral("(Recomendado 130 TPM)"), QRect(645, 2820, 3000, 255), this);
+    Label10 = rotulo(QStringLiteral("Label10"), QStringLiteral("(Recomendado 130 TPM)"), QRect(645, 2820, 3000, 255), this,
+                     false, true);
     Picture2 = new TrilhaDeslizante(QStringLiteral("Picture2"), QStringLiteral("Image4"), QStringLiteral("ImgST"), this);
     Picture2->setGeometry(TwRect(fundosregistro::NovoAlunoPicture2));
     Label5 = rotulo(QStringLiteral("Label5"), QStringLiteral("120 toques por minuto"), QRect(3960, 3105, 2800, 300), this, true);
 
     Label9 = rotulo(QStringLiteral("Label9"), QStringLiteral("Precisão mínima para passar em cada lição:"),
                     QRect(645, 3945, 6000, 270), this, true);
-    Label11 = rotulo(QStringLiteral("Label11"), QStringLiteral("(Recomendado 95%)"), QRect(645, 4185, 3000, 255), this);
+    Label11 = rotulo(QStringLiteral("Label11"), QStringLiteral("(Recomendado 95%)"), QRect(645, 4185, 3000, 255), this,
+                     false, true);
     Picture1 = new TrilhaDeslizante(QStringLiteral("Picture1"), QStringLiteral("Image3"), QStringLiteral("ImgST2"), this);
     Picture1->setGeometry(TwRect(fundosregistro::NovoAlunoPicture1));
     Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral(" 95% de acerto"), QRect(3960, 4470, 2800, 300), this, true);

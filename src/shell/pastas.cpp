@@ -72,8 +72,7 @@ void TocaSom(const QString &arquivo)
 
 QString SelecionaPasta(const QString &pastaInicial, QWidget *dono, const QString &prompt)
 {
-    Q_UNUSED(dono);
-    const QString escolhida = svc().selecionaPasta(prompt, pastaInicial);
+    const QString escolhida = svc().selecionaPasta(prompt, pastaInicial, dono);
     if (escolhida.isEmpty())
         return QString();
     const qsizetype nul = escolhida.indexOf(QChar(0));

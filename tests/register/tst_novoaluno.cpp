@@ -37,6 +37,8 @@ private slots:
     void perfilMantemNomeEValores();
     void falhaAoGravarPrimeiroAluno();
     void escCancela();
+    void dicaTocaBip_data();
+    void dicaTocaBip();
     void fundoSobAsCaixas();
 };
 
@@ -292,6 +294,33 @@ void TstNovoAluno::escCancela()
     QCOMPARE(G().numAlunos(), 0);
     QCOMPARE(G().NovoAlunoNome, QString());
     QCOMPARE(t.env.s.sons.size(), 1);
+}
+
+void TstNovoAluno::dicaTocaBip_data()
+{
+    QTest::addColumn<QString>("dica");
+    QTest::addColumn<bool>("som");
+    for (const char *dica : {"Label10", "Label11"})
+        for (bool som : {true, false})
+            QTest::addRow("%s, sons %s", dica, som ? "ligados" : "desligados") << QString::fromLatin1(dica) << som;
+}
+
+// A click on a recommended value beeps, unless sounds are off; the sliders stay as they were.
+void TstNovoAluno::dicaTocaBip()
+{
+    QFETCH(QString, dica);
+    QFETCH(bool, som);
+    TelaInicio t;
+    t.abre({});
+    G().SomAtivo = som;
+    auto f = abreNovo(QStringLiteral("Novo"));
+    auto *rotulo = f->findChild<QLabel *>(dica);
+    QVERIFY(rotulo);
+    QTest::mouseClick(rotulo, Qt::LeftButton);
+    QCOMPARE(t.env.s.sons, som ? QStringList{t.env.programa() + QStringLiteral("bip.wav")} : QStringList());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->Label5->text(), QStringLiteral("130 toques"));
+    QCOMPARE(f->Label3->text(), QStringLiteral("95% de acerto"));
 }
 
 // A repaint within a text box (its caret's blink) draws the kept piece of the window's

@@ -2,6 +2,7 @@
 #include "shell/pastas.h"
 #include "testsupport.h"
 
+#include <QWidget>
 #include <QtEndian>
 #include <QtTest>
 
@@ -114,8 +115,12 @@ void TstPastas::selecionaPasta()
     AmbienteTeste env;
     env.s.respostasPasta.enqueue(resposta);
     const QString prompt = QStringLiteral("Informe o local onde deseja criar a copia do cadastro atual");
-    QCOMPARE(SelecionaPasta(QStringLiteral("/"), nullptr, prompt), esperado);
+    // The picker belongs to the window of the control that asked.
+    QWidget janela;
+    auto *controle = new QWidget(&janela);
+    QCOMPARE(SelecionaPasta(QStringLiteral("/"), controle, prompt), esperado);
     QCOMPARE(env.s.promptsPasta, QStringList{prompt});
+    QCOMPARE(env.s.donosPasta, QList<QWidget *>{&janela});
 }
 
 void TstPastas::sonsDoPrograma_data()

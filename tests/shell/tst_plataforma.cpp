@@ -10,28 +10,18 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QFileDialog>
-#include <QHeaderView>
-#include <QProcess>
-#include <QTreeView>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
-#include <QPushButton>
 #include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 // The platform layer: the file codec and the key translation.
 class TstPlataforma : public QObject {
@@ -57,8 +47,6 @@ private slots:
     void cursorDescansa();
     void faixasComoOQuadroInteiro_data();
     void faixasComoOQuadroInteiro();
-    void seletorDePastas_data();
-    void seletorDePastas();
 };
 
 namespace {
@@ -78,7 +66,7 @@ protected:
 } // namespace
 
 // What the program's start-up leaves for every window: the toolkit's own dialogs and menus
-// speak Portuguese (a text box's menu, the folder picker), text boxes take no input method,
+// speak Portuguese (a text box's menu), text boxes take no input method,
 // the style is the DPI style (its effect: tests/register/tst_dpi.cpp), one painting thread,
 // no end when the last window closes, and the environment as it came for the programs
 // started later.
@@ -527,105 +515,6 @@ void TstPlataforma::faixasComoOQuadroInteiro()
     });
     QCOMPARE(proxima, tamanho.height());
     QVERIFY(montado == inteiro);
-}
-
-void TstPlataforma::seletorDePastas_data()
-{
-    QTest::addColumn<int>("dpi");
-    for (int dpi : {96, 120, 144})
-        QTest::addRow("%d dpi", dpi) << dpi;
-}
-
-// The real folder picker, after the program's start-up, in Portuguese: its labels and
-// buttons, its column headers, the type of a folder, a date in the Brazilian form; and each
-// column as wide as its texts, all of them in view. Each DPI is checked in a process of its
-// own whose screen (1280 by 1024) has that DPI.
-void TstPlataforma::seletorDePastas()
-{
-    QFETCH(int, dpi);
-    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) {
-        QTemporaryDir config;
-        QFile tela(config.filePath(QStringLiteral("tela.json")));
-        QVERIFY(tela.open(QIODevice::WriteOnly));
-        tela.write(QStringLiteral(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                                       "logicalDpi": %1}]})").arg(dpi).toUtf8());
-        tela.close();
-        QProcess filho;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + tela.fileName());
-        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
-        filho.setProcessEnvironment(env);
-        filho.setProcessChannelMode(QProcess::MergedChannels);
-        filho.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("partida"), QStringLiteral("seletorDePastas:%1 dpi").arg(dpi)});
-        QVERIFY(filho.waitForFinished(60000));
-        QVERIFY2(filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0, filho.readAll().constData());
-        return;
-    }
-    QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), dpi);
-
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString pasta = dir.filePath(QStringLiteral("Cadastro"));
-    QVERIFY(QDir().mkpath(pasta + QStringLiteral("/dentro")));
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Cópia do cadastro de alunos da escola"))));
-    const timespec quando = {QDateTime(QDate(2026, 12, 17), QTime(10, 30)).toSecsSinceEpoch(), 0};
-    const timespec tempos[2] = {quando, quando};
-    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(pasta).constData(), tempos, 0), 0);
-
-    QStringList textos, cabecalhos;
-    QString tipo, data;
-    int larguras = 0, visivel = 0;
-    QTimer::singleShot(0, [&] {
-        // Closed whatever the checks find, so that a failure never leaves it waiting.
-        const auto fecha = qScopeGuard([] {
-            if (QWidget *aberta = QApplication::activeModalWidget())
-                aberta->close();
-        });
-        auto *seletor = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        QVERIFY(seletor);
-        auto *lista = seletor->findChild<QTreeView *>(QStringLiteral("treeView"));
-        QVERIFY(lista && lista->isVisible());
-        QAbstractItemModel *m = lista->model();
-        QModelIndex linha;
-        QTRY_VERIFY((linha = m->match(m->index(0, 0, lista->rootIndex()), Qt::DisplayRole, QStringLiteral("Cadastro"),
-                                      1, Qt::MatchExactly).value(0)).isValid());
-        QTest::qWait(50); // the window takes the list's width once it is read
-        for (const QLabel *l : seletor->findChildren<QLabel *>())
-            if (l->isVisible())
-                textos << l->text();
-        for (const QAbstractButton *b : seletor->findChildren<QPushButton *>())
-            if (b->isVisible())
-                textos << b->text();
-        QHeaderView *cab = lista->header();
-        for (int c = 0; c < cab->count(); ++c) {
-            cabecalhos << m->headerData(c, Qt::Horizontal).toString();
-            // Not cut: the column as wide as its header and its texts.
-            const int precisa = qMax(cab->sectionSizeHint(c), static_cast<QAbstractItemView *>(lista)->sizeHintForColumn(c));
-            QVERIFY2(cab->sectionSize(c) >= precisa, qPrintable(cabecalhos.last()));
-            larguras += precisa;
-        }
-        visivel = lista->viewport()->width();
-        // The places beside the list show their names whole.
-        auto *lugares = seletor->findChild<QListView *>(QStringLiteral("sidebar"));
-        QVERIFY(lugares);
-        QVERIFY(lugares->viewport()->width() >= static_cast<QAbstractItemView *>(lugares)->sizeHintForColumn(0));
-        textos << lugares->model()->index(0, 0).data().toString();
-        tipo = m->index(linha.row(), 2, linha.parent()).data().toString();
-        data = m->index(linha.row(), 3, linha.parent()).data().toString();
-    });
-    ServicosQt s;
-    QCOMPARE(s.selecionaPasta(QStringLiteral("Informe o local"), dir.path()), QString());
-    QCOMPARE(cabecalhos, (QStringList{QStringLiteral("Nome"), QStringLiteral("Tamanho"), QStringLiteral("Tipo"),
-                                      QStringLiteral("Data de modificação")}));
-    QCOMPARE(tipo, QStringLiteral("Pasta"));
-    QCOMPARE(data, QStringLiteral("17/12/2026 10:30"));
-    QVERIFY2(larguras <= visivel, qPrintable(QStringLiteral("%1 > %2").arg(larguras).arg(visivel)));
-    QVERIFY2(textos.contains(QStringLiteral("Cancelar")) && textos.contains(QStringLiteral("Computador")) &&
-                 !textos.contains(QStringLiteral("Cancel")) &&
-                 !textos.contains(QStringLiteral("Look in:")),
-             qPrintable(textos.join(QLatin1String(", "))));
 }
 
 QTEST_MAIN(TstPlataforma)

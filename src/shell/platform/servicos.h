@@ -38,8 +38,9 @@ public:
     virtual QString InputBox(const QString &prompt, const QString &titulo = {}, const QString &padrao = {}) = 0;
     // Shows a window modally and returns when it closes; the window deletes itself on close.
     virtual int mostrarModal(QDialog *janela) = 0;
-    // Folder picker for folders only: the chosen folder, or "" when cancelled.
-    virtual QString selecionaPasta(const QString &prompt, const QString &pastaInicial) = 0;
+    // Folder picker for folders only, modal and owned by dono's window: the chosen folder,
+    // or "" when cancelled.
+    virtual QString selecionaPasta(const QString &prompt, const QString &pastaInicial, QWidget *dono) = 0;
     // Opens a document or URL with its default program.
     virtual bool abrirDocumento(const QString &caminhoOuUrl) = 0;
     // Starts a program hidden with arguments; returns at once, false when it could not

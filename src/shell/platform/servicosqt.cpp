@@ -1,6 +1,7 @@
 #include "servicosqt.h"
 
 #include "shell/globais.h"
+#include "seletorpasta.h"
 #include "somwav.h"
 
 #include <QCoreApplication>
@@ -10,25 +11,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLibraryInfo>
-#include <QLayout>
-#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTimer>
-#include <QTreeView>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
@@ -46,7 +38,7 @@ QString textoDeMensagem(const QString &texto)
 bool TraduzToolkit()
 {
     // The program speaks Portuguese only, whatever the user's locale: the toolkit's own
-    // dialogs and menus (the folder picker, a text box's menu) too, and dates and numbers
+    // dialogs and menus (a text box's menu) too, and dates and numbers
     // the toolkit formats are in the Brazilian form.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     auto *traducao = new QTranslator(QCoreApplication::instance());
@@ -132,76 +124,11 @@ int ServicosQt::mostrarModal(QDialog *janela)
     return r;
 }
 
-namespace {
-// The picker's list as the toolkit's file model gives it, but for the type and the date:
-// the model takes the date's form from the system's locale, not the program's, and names a
-// folder with a text the toolkit's Brazilian translation lacks.
-class ColunasEmPortugues : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex &indice, int papel) const override
-    {
-        const auto *arquivos = qobject_cast<const QFileSystemModel *>(sourceModel());
-        if (arquivos && papel == Qt::DisplayRole && (indice.column() == 2 || indice.column() == 3)) {
-            const QModelIndex origem = mapToSource(indice);
-            if (indice.column() == 3)
-                return QLocale().toString(arquivos->lastModified(origem), QLocale::ShortFormat);
-            if (arquivos->isDir(origem))
-                return arquivos->fileInfo(origem).isRoot() ? QStringLiteral("Unidade") : QStringLiteral("Pasta");
-        }
-        return QIdentityProxyModel::data(indice, papel);
-    }
-};
-
-// The window widened (within the screen) until the list shows every column as wide as its
-// texts, and the places beside it their names: the texts grow with the DPI.
-void ajustaColunas(QFileDialog &seletor, QTreeView *lista)
+QString ServicosQt::selecionaPasta(const QString &prompt, const QString &pastaInicial, QWidget *dono)
 {
-    QHeaderView *cabecalho = lista->header();
-    int falta = -lista->viewport()->width();
-    for (int c = 0; c < cabecalho->count(); ++c)
-        if (!cabecalho->isSectionHidden(c))
-            falta += qMax(static_cast<QAbstractItemView *>(lista)->sizeHintForColumn(c), cabecalho->sectionSizeHint(c));
-    auto *lugares = seletor.findChild<QListView *>(QStringLiteral("sidebar"));
-    auto *divisao = seletor.findChild<QSplitter *>(QStringLiteral("splitter"));
-    int lado = 0;
-    if (lugares && divisao && divisao->count() == 2) {
-        lado = static_cast<QAbstractItemView *>(lugares)->sizeHintForColumn(0) + 2 * lugares->frameWidth();
-        falta += qMax(0, lado - lugares->width());
-    }
-    if (falta > 0) {
-        const QScreen *tela = seletor.screen();
-        const int maximo = tela ? tela->availableGeometry().width() : seletor.width() + falta;
-        seletor.resize(qMin(seletor.width() + falta, maximo), seletor.height());
-        if (seletor.layout())
-            seletor.layout()->activate();
-    }
-    if (lado > lugares->width())
-        divisao->setSizes({lado, divisao->width() - lado - divisao->handleWidth()});
-}
-} // namespace
-
-QString ServicosQt::selecionaPasta(const QString &prompt, const QString &pastaInicial)
-{
-    // The toolkit's own picker, never the desktop's: its texts are the program's Portuguese.
-    QFileDialog seletor(nullptr, prompt, pastaInicial);
-    seletor.setFileMode(QFileDialog::Directory);
-    seletor.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
-    seletor.setProxyModel(new ColunasEmPortugues(&seletor));
-    if (auto *lista = seletor.findChild<QTreeView *>(QStringLiteral("treeView"))) {
-        // Size, type and date always whole; a name too long for the screen is what gets cut.
-        lista->header()->setStretchLastSection(false);
-        lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        lista->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-        // The list fills as the folder is read.
-        if (auto *arquivos = seletor.findChild<QFileSystemModel *>())
-            QObject::connect(arquivos, &QFileSystemModel::directoryLoaded, &seletor, [&seletor, lista] {
-                QTimer::singleShot(0, &seletor, [&seletor, lista] { ajustaColunas(seletor, lista); });
-            });
-    }
-    if (seletor.exec() != QDialog::Accepted)
-        return QString();
-    return seletor.selectedFiles().value(0);
+    SeletorPasta seletor(prompt, pastaInicial, dono);
+    seletor.exec();
+    return seletor.resposta();
 }
 
 bool ServicosQt::abrirDocumento(const QString &caminhoOuUrl)

@@ -13,7 +13,7 @@ public:
     int MsgBox(const QString &texto, int botoes, const QString &titulo) override;
     QString InputBox(const QString &prompt, const QString &titulo, const QString &padrao) override;
     int mostrarModal(QDialog *janela) override;
-    QString selecionaPasta(const QString &prompt, const QString &pastaInicial) override;
+    QString selecionaPasta(const QString &prompt, const QString &pastaInicial, QWidget *dono) override;
     bool abrirDocumento(const QString &caminhoOuUrl) override;
     bool executarOculto(const QString &programa, const QStringList &args) override;
     void tocarWav(const QString &arquivo) override;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QWidget>
 
 int ServicosTeste::MsgBox(const QString &texto, int botoes, const QString &titulo)
 {
@@ -44,9 +45,10 @@ int ServicosTeste::mostrarModal(QDialog *janela)
     return r;
 }
 
-QString ServicosTeste::selecionaPasta(const QString &prompt, const QString &)
+QString ServicosTeste::selecionaPasta(const QString &prompt, const QString &, QWidget *dono)
 {
     promptsPasta.append(prompt);
+    donosPasta.append(dono ? dono->window() : nullptr);
     return respostasPasta.isEmpty() ? QString() : respostasPasta.dequeue();
 }
 

@@ -21,6 +21,7 @@ public:
     QList<Execucao> execucoes;
     QStringList sons;                // wave files played
     QStringList promptsPasta;        // folder picker prompts
+    QList<QWidget *> donosPasta;     // and the windows that own them
     int codigoSaida = -1;            // set by encerrarPrograma
     bool execucaoFalha = false;      // executarOculto records the call and reports a failed start
 
@@ -58,7 +59,7 @@ public:
     int MsgBox(const QString &texto, int botoes, const QString &titulo) override;
     QString InputBox(const QString &prompt, const QString &titulo, const QString &padrao) override;
     int mostrarModal(QDialog *janela) override;
-    QString selecionaPasta(const QString &prompt, const QString &pastaInicial) override;
+    QString selecionaPasta(const QString &prompt, const QString &pastaInicial, QWidget *dono) override;
     bool abrirDocumento(const QString &caminhoOuUrl) override;
     bool executarOculto(const QString &programa, const QStringList &args) override;
     void tocarWav(const QString &arquivo) override;
