@@ -378,14 +378,11 @@ constexpr uid_t kOutro = 1002;
 // when the ids could not be dropped.
 int comoOutro(const std::function<int()> &f)
 {
-    return emFilho([&] {
-        const gid_t g = kOutro;
+    return emFilhoComo(kOutro, {gid_t(kOutro)}, [&] {
         defineGruposDoUsuario([](uid_t, std::vector<gid_t> &gs) {
             gs = {kOutro};
             return true;
         });
-        if (::setgroups(1, &g) != 0 || ::setresgid(g, g, g) != 0 || ::setresuid(kOutro, kOutro, kOutro) != 0)
-            return 100;
         return f();
     });
 }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,17 @@ int emFilho(const std::function<int()> &f)
     if (pid < 0 || ::waitpid(pid, &st, 0) != pid)
         return -1;
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+bool tornaSe(uid_t uid, const std::vector<gid_t> &grupos)
+{
+    return uid == 0 || (!grupos.empty() && ::setgroups(grupos.size(), grupos.data()) == 0 &&
+                        ::setresgid(grupos[0], grupos[0], grupos[0]) == 0 && ::setresuid(uid, uid, uid) == 0);
+}
+
+int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function<int()> &f)
+{
+    return emFilho([&] { return tornaSe(uid, grupos) ? f() : 100; });
 }
 
 QByteArray aclDe(const std::vector<EntradaAclTeste> &entradas)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/types.h>
 #include <vector>
 
 // A fresh program folder ("Dados" included unless asked otherwise) in a temporary
@@ -40,6 +41,12 @@ struct Prazo {
 // Runs f in a child process, which the fault seam may end in the middle of a write;
 // returns the child's exit code (137 when it died at the cut, -1 when it could not run).
 int emFilho(const std::function<int()> &f);
+// Makes this process the user uid with these groups (the first his primary one), as a
+// login would; root (uid 0) stays as he is. False when the ids could not be set.
+bool tornaSe(uid_t uid, const std::vector<gid_t> &grupos);
+// Runs f in a child as that user: its exit code, 100 when the ids could not be set (137
+// when the fault seam cut it).
+int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function<int()> &f);
 
 // The bytes of an access ACL as the kernel keeps it, from its entries (tag: 0x01 owner,
 // 0x02 named user, 0x04 owning group, 0x08 named group, 0x10 mask, 0x20 others), in the

@@ -5,7 +5,6 @@
 #include "escrita.h"
 #include "falhas.h"
 
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -76,20 +76,11 @@ Usuario usuario(uid_t uid)
     return {uid, {gid_t(uid)}};
 }
 
-// Runs f as the user (ids and groups set as a login would), in a child: its exit code,
-// 137 when the fault seam cut it.
 // Makes this process the user: his ids and groups, set as a login would.
-bool tornaSe(uid_t uid)
-{
-    const Usuario u = usuario(uid);
-    return uid == 0 || (::setgroups(u.grupos.size(), u.grupos.data()) == 0 && ::setresgid(u.grupos[0], u.grupos[0], u.grupos[0]) == 0 &&
-                        ::setresuid(uid, uid, uid) == 0);
-}
+bool tornaSe(uid_t uid) { return ::tornaSe(uid, usuario(uid).grupos); }
 
-int como(uid_t uid, const std::function<int()> &f)
-{
-    return emFilho([&] { return tornaSe(uid) ? f() : 100; });
-}
+// Runs f as the user, in a child: its exit code, 137 when the fault seam cut it.
+int como(uid_t uid, const std::function<int()> &f) { return emFilhoComo(uid, usuario(uid).grupos, f); }
 
 QByteArray lista(char letra, int linhas)
 {

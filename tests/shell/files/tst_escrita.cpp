@@ -52,15 +52,7 @@ std::vector<gid_t> gruposDe(uid_t uid)
 }
 
 // Runs f in a child as the user; its exit code (137 when the fault seam cut it).
-int como(uid_t uid, const std::function<int()> &f)
-{
-    return emFilho([&] {
-        const std::vector<gid_t> g = gruposDe(uid);
-        if (::setgroups(g.size(), g.data()) != 0 || ::setresgid(g[0], g[0], g[0]) != 0 || ::setresuid(uid, uid, uid) != 0)
-            return 100;
-        return f();
-    });
-}
+int como(uid_t uid, const std::function<int()> &f) { return emFilhoComo(uid, gruposDe(uid), f); }
 
 // The same with the file size bound to limite bytes, as a disk with that much room would.
 int comLimite(uid_t uid, qint64 limite, const std::function<int()> &f)
