@@ -1,5 +1,7 @@
 #include "acl.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,13 +16,9 @@ constexpr char kAclAcesso[] = "system.posix_acl_access";
 constexpr quint32 kVersaoAcl = 2;
 constexpr quint32 kSemId = 0xFFFFFFFFu;
 
-// Entries of an ACL as the kernel keeps them: tag, permission bits, user or group id.
-struct EntradaAcl {
-    quint16 tag;
-    quint16 perm;
-    quint32 id;
-};
-enum : quint16 { AclDono = 0x01, AclUsuario = 0x02, AclGrupoDono = 0x04, AclGrupo = 0x08, AclMascara = 0x10, AclOutros = 0x20 };
+using Tag = EntradaAcl::Tag;
+constexpr quint16 AclDono = Tag::Dono, AclUsuario = Tag::Usuario, AclGrupoDono = Tag::GrupoDono, AclGrupo = Tag::Grupo,
+                  AclMascara = Tag::Mascara, AclOutros = Tag::Outros;
 
 std::vector<EntradaAcl> entradasAcl(const QByteArray &acl)
 {
@@ -55,27 +53,36 @@ GruposDoUsuario &gruposFn()
     return f;
 }
 
-bool gruposReais(uid_t uid, std::vector<gid_t> &grupos)
+// The account of a user, handed to f while its buffer lives: false where the database
+// does not know him.
+bool contaDoUsuario(uid_t uid, const std::function<void(const struct passwd &)> &f)
 {
-    grupos.clear();
     std::vector<char> buf(16384);
     struct passwd pw, *r = nullptr;
     while (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &r) == ERANGE && buf.size() < (1u << 20))
         buf.resize(buf.size() * 2);
     if (!r)
         return false;
-    int n = 64;
-    for (int tentativa = 0; tentativa < 8; ++tentativa) {
-        grupos.resize(size_t(n));
-        int achados = n;
-        if (::getgrouplist(pw.pw_name, pw.pw_gid, grupos.data(), &achados) >= 0) {
-            grupos.resize(size_t(achados));
-            return true;
-        }
-        n = std::max(achados, n * 2);
-    }
-    grupos.assign(1, pw.pw_gid);
+    f(pw);
     return true;
+}
+
+bool gruposReais(uid_t uid, std::vector<gid_t> &grupos)
+{
+    grupos.clear();
+    return contaDoUsuario(uid, [&](const struct passwd &pw) {
+        int n = 64;
+        for (int tentativa = 0; tentativa < 8; ++tentativa) {
+            grupos.resize(size_t(n));
+            int achados = n;
+            if (::getgrouplist(pw.pw_name, pw.pw_gid, grupos.data(), &achados) >= 0) {
+                grupos.resize(size_t(achados));
+                return;
+            }
+            n = std::max(achados, n * 2);
+        }
+        grupos.assign(1, pw.pw_gid);
+    });
 }
 
 bool gruposDe(uid_t uid, std::vector<gid_t> &grupos)
@@ -92,10 +99,10 @@ struct Direitos {
     std::vector<EntradaAcl> usuarios, grupos;
 };
 
-Direitos direitosDe(const struct stat &st, const QByteArray &acl)
+Direitos direitosDe(const struct stat &st, const Acl &acl)
 {
     Direitos d;
-    const std::vector<EntradaAcl> e = entradasAcl(acl);
+    const std::vector<EntradaAcl> &e = acl.entradas;
     d.dono = quint16((st.st_mode >> 6) & 7);
     d.grupoDono = quint16((st.st_mode >> 3) & 7);
     d.outros = quint16(st.st_mode & 7);
@@ -167,15 +174,15 @@ bool outrosPodemGravar(const struct stat &j, const Direitos &dj, const struct st
 
 } // namespace
 
-bool leAcl(int fd, QByteArray &acl)
+bool leAcl(int fd, Acl &acl)
 {
-    acl.clear();
+    acl.entradas.clear();
     for (ssize_t tam = 256;;) {
         QByteArray b(qsizetype(tam), Qt::Uninitialized);
         const ssize_t n = ::fgetxattr(fd, kAclAcesso, b.data(), size_t(b.size()));
         if (n >= 0) {
             b.truncate(n);
-            acl = b;
+            acl.entradas = entradasAcl(b);
             return true;
         }
         if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP)
@@ -188,17 +195,26 @@ bool leAcl(int fd, QByteArray &acl)
     }
 }
 
+bool escreveAcl(int fd, const Acl &acl)
+{
+    if (acl.vazia())
+        return ::fremovexattr(fd, kAclAcesso) == 0 || errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    const QByteArray b = bytesAcl(acl.entradas);
+    return ::fsetxattr(fd, kAclAcesso, b.constData(), size_t(b.size()), 0) == 0;
+}
+
 bool copiaAcl(int de, int para)
 {
-    QByteArray acl;
-    if (!leAcl(de, acl))
-        return false;
-    return acl.isEmpty() || ::fsetxattr(para, kAclAcesso, acl.constData(), size_t(acl.size()), 0) == 0;
+    Acl acl;
+    return leAcl(de, acl) && escreveAcl(para, acl);
 }
 
 void defineGruposDoUsuario(GruposDoUsuario f) { gruposFn() = std::move(f); }
 
-bool podeGravar(uid_t uid, const struct stat &st, const QByteArray &acl)
+namespace {
+
+// As the kernel judges a write by the user uid with the groups grupos.
+bool gravaCom(uid_t uid, const std::vector<gid_t> &grupos, const struct stat &st, const Acl &acl)
 {
     if (uid == 0)
         return true;
@@ -208,10 +224,8 @@ bool podeGravar(uid_t uid, const struct stat &st, const QByteArray &acl)
     for (const EntradaAcl &x : d.usuarios)
         if (x.id == uid)
             return x.perm & 2;
-    std::vector<gid_t> grupos;
-    gruposDe(uid, grupos);
-    // As the kernel does: a matching group entry that grants decides; matching entries
-    // that all refuse deny; no match leaves the others' bits.
+    // A matching group entry that grants decides; matching entries that all refuse deny;
+    // no match leaves the others' bits.
     bool casou = false;
     if (temGrupo(grupos, st.st_gid)) {
         casou = true;
@@ -227,7 +241,38 @@ bool podeGravar(uid_t uid, const struct stat &st, const QByteArray &acl)
     return casou ? false : (d.outros & 2) != 0;
 }
 
-bool soEscritoresDe(const struct stat &j, const QByteArray &aclJ, const struct stat &arq, const QByteArray &aclArq, quint16 bits)
+} // namespace
+
+bool podeGravar(uid_t uid, const struct stat &st, const Acl &acl)
+{
+    std::vector<gid_t> grupos;
+    if (uid != 0)
+        gruposDe(uid, grupos);
+    return gravaCom(uid, grupos, st, acl);
+}
+
+bool euPossoGravar(const struct stat &st, const Acl &acl)
+{
+    // The process's own groups: its effective group and the supplementary ones.
+    std::vector<gid_t> grupos(1, ::getegid());
+    const int n = ::getgroups(0, nullptr);
+    if (n > 0) {
+        grupos.resize(size_t(n) + 1);
+        const int m = ::getgroups(n, grupos.data() + 1);
+        grupos.resize(size_t(m > 0 ? m : 0) + 1);
+    }
+    return gravaCom(::geteuid(), grupos, st, acl);
+}
+
+QString nomeDoUsuario(uid_t uid)
+{
+    QString nome;
+    if (contaDoUsuario(uid, [&](const struct passwd &pw) { nome = QString::fromLocal8Bit(pw.pw_name); }))
+        return nome;
+    return QString::number(uid);
+}
+
+bool soEscritoresDe(const struct stat &j, const Acl &aclJ, const struct stat &arq, const Acl &aclArq, quint16 bits)
 {
     // Its owner may always change its rights.
     if (!podeGravar(j.st_uid, arq, aclArq))
@@ -244,7 +289,7 @@ bool soEscritoresDe(const struct stat &j, const QByteArray &aclJ, const struct s
     return !(dj.outros & bits) || outrosPodemGravar(j, dj, arq, d);
 }
 
-void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq, bool soQuemGrava)
+void direitosDoArquivo(int fd, const struct stat &arq, const Acl &aclArq, bool soQuemGrava)
 {
     // The new file belongs to the file's group where this user may give it (a setgid
     // folder would otherwise hand it the folder's group, whose members may not write the file).
@@ -293,8 +338,7 @@ void direitosDoArquivo(int fd, const struct stat &arq, const QByteArray &aclArq,
         e.insert(e.end(), grupos.begin(), grupos.end());
         e.push_back({AclMascara, rw, kSemId});
         e.push_back({AclOutros, quint16(d.outros & rw), kSemId});
-        const QByteArray b = bytesAcl(e);
-        if (::fsetxattr(fd, kAclAcesso, b.constData(), size_t(b.size()), 0) == 0)
+        if (escreveAcl(fd, Acl{e}))
             return;
     }
     // No ACL needed, or none kept here: the mode alone, never wider than the file's (an

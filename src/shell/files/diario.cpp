@@ -81,7 +81,7 @@ bool inteiroPara(const QByteArray &d, const QByteArray &ident, QByteArray &conte
 // The file a journal is for: its status, its access ACL and what tells it (identidade).
 struct Alvo {
     struct stat st {};
-    QByteArray acl;
+    Acl acl;
     QByteArray ident;
     bool de(int fd)
     {
@@ -152,7 +152,7 @@ bool julga(const ArquivoEm &j, const Alvo &arq, Escritores &escritores, bool par
     // Everyone who may write it (its owner, who may always change its rights, included)
     // must be one who may write the file now: rights taken away since leave a journal
     // that others may still fill.
-    QByteArray aclDiario;
+    Acl aclDiario;
     if (!podeContar(c.st, arq, escritores) || !leAcl(c.fd, aclDiario) ||
         !soEscritoresDe(c.st, aclDiario, arq.st, arq.acl, 2)) {
         ::close(c.fd);
@@ -265,7 +265,7 @@ int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo,
     if (!arq.de(fdArquivo))
         return ErroAcessoCaminho;
     // A journal of this user that would not count after a crash is no use.
-    if (!podeGravar(::geteuid(), arq.st, arq.acl)) {
+    if (!euPossoGravar(arq.st, arq.acl)) {
         *semPasta = true;
         return ErroNenhum;
     }

@@ -53,7 +53,7 @@ constexpr int kEsperaVinculo = 1000;
 // folder (whoever may write the folder may make the file).
 struct Referencia {
     struct stat st {};
-    QByteArray acl;
+    Acl acl;
     bool ok = false;
 };
 
@@ -79,7 +79,7 @@ Referencia referencia(const ArquivoEm &a)
 // nobody else can then hold its lock or its name.
 bool conta(int fd, const struct stat &st, const Referencia &ref)
 {
-    QByteArray acl;
+    Acl acl;
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && leAcl(fd, acl) && soEscritoresDe(st, acl, ref.st, ref.acl, 6);
 }
 
@@ -123,14 +123,6 @@ int abreTrava(int pasta, const QByteArray &nome, const Referencia &ref, struct s
     return -1;
 }
 
-QString nomeDoUsuario(uid_t uid)
-{
-    std::vector<char> buf(16384);
-    struct passwd pw, *r = nullptr;
-    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &r) == 0 && r)
-        return QString::fromLocal8Bit(r->pw_name);
-    return QString::number(uid);
-}
 
 } // namespace
 
@@ -153,7 +145,7 @@ bool ehNomeParticularDaTrava(const QByteArray &nome, const QByteArray &arquivo)
 // rights and its flock, then linked to the lock's name (which fails while the name is
 // taken), so a published lock file is held from the start. 1: made and held; 0: none can
 // be made here; 2: the name was taken meanwhile.
-int TravaArquivo::criaTrava(const ArquivoEm &a, const struct stat &refSt, const QByteArray &refAcl)
+int TravaArquivo::criaTrava(const ArquivoEm &a, const struct stat &refSt, const Acl &refAcl)
 {
     QByteArray particular;
     int fd = -1;
@@ -217,7 +209,7 @@ int TravaArquivo::pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTra
         const int fd = abreTrava(a.pasta, m_nomeTrava, ref, st, &soSeLivre);
         if (fd < 0 && errno == ENOENT) {
             // Made only by one who may write the file: nobody else's counts.
-            if (!podeGravar(::geteuid(), ref.st, ref.acl))
+            if (!euPossoGravar(ref.st, ref.acl))
                 return 0;
             const int r = criaTrava(a, ref.st, ref.acl);
             if (r == 2)
@@ -375,7 +367,7 @@ QString avisoDeTravaQueImpede(const QString &arquivo)
         return QString();
     const Referencia ref = referencia(ArquivoEm{p.fd(), nome, arquivo});
     // A user who may not write the file is stopped by his own rights.
-    if (!ref.ok || !podeGravar(::geteuid(), ref.st, ref.acl))
+    if (!ref.ok || !euPossoGravar(ref.st, ref.acl))
         return QString();
     struct stat st{};
     const int fd = abreTrava(p.fd(), nome + kSufixoTrava, ref, st);

@@ -21,6 +21,8 @@
 // within the wait, for a link in the file's place and for a name that holds no regular file.
 #include "pasta.h"
 
+#include "acl.h"
+
 #include <QString>
 
 #include <sys/stat.h>
@@ -43,7 +45,7 @@ public:
 private:
     void trava(const ArquivoEm &a);
     int pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTrava, qint64 limite);
-    int criaTrava(const ArquivoEm &a, const struct stat &refSt, const QByteArray &refAcl);
+    int criaTrava(const ArquivoEm &a, const struct stat &refSt, const Acl &refAcl);
     PastaAberta m_pasta;      // the folder, when the lock was asked by path
     int m_dir = -1;           // the folder, to remove the lock file
     QByteArray m_nomeTrava;

@@ -710,7 +710,6 @@ void TstDiario::direitosComoONucleo()
     st.st_uid = kDono;
     st.st_gid = kAlunos;
     st.st_mode = S_IFREG | mode_t(modo);
-    QCOMPARE(podeGravar(usuario, st, acl), pode);
     // The same, for real: the kernel agrees.
     AmbienteTeste env;
     const Pasta p(0755);
@@ -718,6 +717,11 @@ void TstDiario::direitosComoONucleo()
     criaArquivo(arq, "x", kDono, kAlunos, mode_t(modo));
     if (!acl.isEmpty() && ::setxattr(nome(arq).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
         QSKIP("this file system keeps no ACLs");
+    Acl lida;
+    const int fd = ::open(nome(arq).constData(), O_RDONLY);
+    QVERIFY(fd >= 0 && leAcl(fd, lida));
+    ::close(fd);
+    QCOMPARE(podeGravar(usuario, st, lida), pode);
     QCOMPARE(como(usuario, [&] { return ::open(nome(arq).constData(), O_WRONLY) >= 0 ? 0 : 1; }) == 0, pode);
 }
 
