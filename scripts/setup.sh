@@ -4,8 +4,8 @@
 set -euo pipefail
 PKGS=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev
       qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n fonts-liberation2
-      libpulse0 libxcb1-dev libxxhash-dev pkg-config xvfb xauth xdotool x11-xkb-utils imagemagick sox
-      openssl osslsigncode libcurl4-openssl-dev)
+      libpulse0 libxcb1-dev libxxhash-dev libacl1-dev pkg-config xvfb xauth xdotool x11-xkb-utils
+      imagemagick sox openssl osslsigncode libcurl4-openssl-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,50 +1,79 @@
 #include "acl.h"
 
-#include <QByteArray>
-
+#include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <grp.h>
+#include <memory>
+#include <utility>
 #include <pwd.h>
-#include <sys/xattr.h>
+#include <sys/acl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr char kAclAcesso[] = "system.posix_acl_access";
-constexpr quint32 kVersaoAcl = 2;
 constexpr quint32 kSemId = 0xFFFFFFFFu;
 
 using Tag = EntradaAcl::Tag;
 constexpr quint16 AclDono = Tag::Dono, AclUsuario = Tag::Usuario, AclGrupoDono = Tag::GrupoDono, AclGrupo = Tag::Grupo,
                   AclMascara = Tag::Mascara, AclOutros = Tag::Outros;
+// Our tags are the library's own, so an entry's tag passes as it is.
+static_assert(AclDono == ACL_USER_OBJ && AclUsuario == ACL_USER && AclGrupoDono == ACL_GROUP_OBJ && AclGrupo == ACL_GROUP &&
+              AclMascara == ACL_MASK && AclOutros == ACL_OTHER);
+constexpr std::pair<quint16, acl_perm_t> kBits[] = {{4, ACL_READ}, {2, ACL_WRITE}, {1, ACL_EXECUTE}};
 
-std::vector<EntradaAcl> entradasAcl(const QByteArray &acl)
+struct LiberaAcl {
+    void operator()(void *p) const { ::acl_free(p); }
+};
+using AclLib = std::unique_ptr<std::remove_pointer_t<acl_t>, LiberaAcl>;
+
+bool semAclNoSistema(int erro) { return erro == ENOTSUP || erro == EOPNOTSUPP; }
+
+// One entry of the library's ACL, as ours; false where it could not be read.
+bool entradaDe(acl_entry_t ent, EntradaAcl &e)
 {
-    std::vector<EntradaAcl> r;
-    if (acl.size() < 4)
-        return r;
-    for (qsizetype i = 4; i + 8 <= acl.size(); i += 8) {
-        EntradaAcl e;
-        std::memcpy(&e.tag, acl.constData() + i, 2);
-        std::memcpy(&e.perm, acl.constData() + i + 2, 2);
-        std::memcpy(&e.id, acl.constData() + i + 4, 4);
-        r.push_back(e);
+    acl_tag_t tag;
+    acl_permset_t perms;
+    if (::acl_get_tag_type(ent, &tag) != 0 || ::acl_get_permset(ent, &perms) != 0)
+        return false;
+    e.tag = quint16(tag);
+    e.perm = 0;
+    for (const auto &[bit, perm] : kBits) {
+        const int tem = ::acl_get_perm(perms, perm);
+        if (tem < 0)
+            return false;
+        if (tem)
+            e.perm |= bit;
     }
-    return r;
+    if (tag == ACL_USER || tag == ACL_GROUP) {
+        void *q = ::acl_get_qualifier(ent);
+        if (!q)
+            return false;
+        static_assert(sizeof(uid_t) == sizeof(gid_t));
+        e.id = quint32(*static_cast<const uid_t *>(q));
+        ::acl_free(q);
+    }
+    return true;
 }
 
-QByteArray bytesAcl(const std::vector<EntradaAcl> &e)
+// Our entry added to the library's ACL.
+bool poeEntrada(acl_t &acl, const EntradaAcl &e)
 {
-    QByteArray b(4 + qsizetype(e.size()) * 8, Qt::Uninitialized);
-    std::memcpy(b.data(), &kVersaoAcl, 4);
-    for (size_t i = 0; i < e.size(); ++i) {
-        std::memcpy(b.data() + 4 + i * 8, &e[i].tag, 2);
-        std::memcpy(b.data() + 6 + i * 8, &e[i].perm, 2);
-        std::memcpy(b.data() + 8 + i * 8, &e[i].id, 4);
+    acl_entry_t ent;
+    acl_permset_t perms;
+    if (::acl_create_entry(&acl, &ent) != 0 || ::acl_set_tag_type(ent, acl_tag_t(e.tag)) != 0 ||
+        ::acl_get_permset(ent, &perms) != 0 || ::acl_clear_perms(perms) != 0)
+        return false;
+    for (const auto &[bit, perm] : kBits)
+        if ((e.perm & bit) && ::acl_add_perm(perms, perm) != 0)
+            return false;
+    if (::acl_set_permset(ent, perms) != 0)
+        return false;
+    if (e.tag == AclUsuario || e.tag == AclGrupo) {
+        const uid_t id = uid_t(e.id);
+        return ::acl_set_qualifier(ent, &id) == 0;
     }
-    return b;
+    return true;
 }
 
 GruposDoUsuario &gruposFn()
@@ -177,30 +206,48 @@ bool outrosPodemGravar(const struct stat &j, const Direitos &dj, const struct st
 bool leAcl(int fd, Acl &acl)
 {
     acl.entradas.clear();
-    for (ssize_t tam = 256;;) {
-        QByteArray b(qsizetype(tam), Qt::Uninitialized);
-        const ssize_t n = ::fgetxattr(fd, kAclAcesso, b.data(), size_t(b.size()));
-        if (n >= 0) {
-            b.truncate(n);
-            acl.entradas = entradasAcl(b);
-            return true;
+    const AclLib a(::acl_get_fd(fd));
+    if (!a)
+        return semAclNoSistema(errno);
+    // Where the file has no ACL the library gives the three entries of its mode: none for us.
+    const int equivale = ::acl_equiv_mode(a.get(), nullptr);
+    if (equivale <= 0)
+        return equivale == 0;
+    acl_entry_t ent;
+    for (int r = ::acl_get_entry(a.get(), ACL_FIRST_ENTRY, &ent); r != 0; r = ::acl_get_entry(a.get(), ACL_NEXT_ENTRY, &ent)) {
+        EntradaAcl e;
+        if (r < 0 || !entradaDe(ent, e)) {
+            acl.entradas.clear();
+            return false;
         }
-        if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP)
-            return true;
-        if (errno != ERANGE)
-            return false;
-        tam = ::fgetxattr(fd, kAclAcesso, nullptr, 0);
-        if (tam < 0 || tam > 65536)
-            return false;
+        acl.entradas.push_back(e);
     }
+    return true;
 }
 
 bool escreveAcl(int fd, const Acl &acl)
 {
-    if (acl.vazia())
-        return ::fremovexattr(fd, kAclAcesso) == 0 || errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
-    const QByteArray b = bytesAcl(acl.entradas);
-    return ::fsetxattr(fd, kAclAcesso, b.constData(), size_t(b.size()), 0) == 0;
+    // No ACL: one it has goes for the three entries of its own mode, which the kernel keeps
+    // as the mode alone (the mode as it is).
+    if (acl.vazia()) {
+        const int tem = ::acl_extended_fd(fd);
+        if (tem <= 0)
+            return tem == 0 || semAclNoSistema(errno);
+        struct stat st;
+        if (::fstat(fd, &st) != 0)
+            return false;
+        const AclLib a(::acl_from_mode(st.st_mode));
+        return a && (::acl_set_fd(fd, a.get()) == 0 || semAclNoSistema(errno));
+    }
+    acl_t a = ::acl_init(int(acl.entradas.size()));
+    if (!a)
+        return false;
+    bool ok = true;
+    for (const EntradaAcl &e : acl.entradas)
+        ok = ok && poeEntrada(a, e);
+    ok = ok && ::acl_set_fd(fd, a) == 0;
+    ::acl_free(a);
+    return ok;
 }
 
 bool copiaAcl(int de, int para)
@@ -343,6 +390,6 @@ void direitosDoArquivo(int fd, const struct stat &arq, const Acl &aclArq, bool s
     }
     // No ACL needed, or none kept here: the mode alone, never wider than the file's (an
     // ACL it has, from the folder's default or from rights of before, goes).
-    ::fremovexattr(fd, kAclAcesso);
+    escreveAcl(fd, Acl{});
     ::fchmod(fd, mode_t(S_IRUSR | S_IWUSR | (grupoProprio << 3) | (d.outros & rw)));
 }
