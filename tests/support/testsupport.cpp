@@ -9,10 +9,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <acl/libacl.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <grp.h>
+#include <sys/acl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,20 +102,32 @@ int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function
     return emFilho([&] { return tornaSe(uid, grupos) ? f() : 100; });
 }
 
-QByteArray aclDe(const std::vector<EntradaAclTeste> &entradas)
+bool poeAcl(const QString &arquivo, const QString &texto)
 {
-    QByteArray acl;
-    const quint32 versao = 2;
-    acl.append(reinterpret_cast<const char *>(&versao), 4);
-    for (const EntradaAclTeste &e : entradas) {
-        acl.append(reinterpret_cast<const char *>(&e.tag), 2);
-        acl.append(reinterpret_cast<const char *>(&e.perm), 2);
-        acl.append(reinterpret_cast<const char *>(&e.id), 4);
-    }
-    return acl;
+    const acl_t acl = ::acl_from_text(texto.toLatin1().constData());
+    if (!acl)
+        return false;
+    const bool ok = ::acl_set_file(QFile::encodeName(arquivo).constData(), ACL_TYPE_ACCESS, acl) == 0;
+    ::acl_free(acl);
+    return ok;
 }
 
-QByteArray aclComUsuario(quint16 dono, quint32 usuario, quint16 grupo)
+QString aclComoTexto(const QString &arquivo)
 {
-    return aclDe({{0x01, dono}, {0x02, 6, usuario}, {0x04, grupo}, {0x10, 6}, {0x20, 0}});
+    const acl_t acl = ::acl_get_file(QFile::encodeName(arquivo).constData(), ACL_TYPE_ACCESS);
+    if (!acl)
+        return (errno == ENOTSUP || errno == EOPNOTSUPP) ? QString() : QStringLiteral("?");
+    // The library gives the three entries of the mode where the file has no ACL.
+    QString r;
+    const int equivale = ::acl_equiv_mode(acl, nullptr);
+    if (equivale > 0) {
+        char *t = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+        r = t ? QString::fromLatin1(t) : QStringLiteral("?");
+        if (t)
+            ::acl_free(t);
+    } else if (equivale < 0) {
+        r = QStringLiteral("?");
+    }
+    ::acl_free(acl);
+    return r;
 }

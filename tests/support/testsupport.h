@@ -48,15 +48,10 @@ bool tornaSe(uid_t uid, const std::vector<gid_t> &grupos);
 // when the fault seam cut it).
 int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function<int()> &f);
 
-// The bytes of an access ACL as the kernel keeps it, from its entries (tag: 0x01 owner,
-// 0x02 named user, 0x04 owning group, 0x08 named group, 0x10 mask, 0x20 others), in the
-// kernel's order.
-struct EntradaAclTeste {
-    quint16 tag;
-    quint16 perm;
-    quint32 id = 0xFFFFFFFFu;
-};
-QByteArray aclDe(const std::vector<EntradaAclTeste> &entradas);
-// The owner's rights, read and write for one more user, the owning group's rights, a
-// read-write mask and nothing for the others.
-QByteArray aclComUsuario(quint16 dono, quint32 usuario, quint16 grupo);
+// Gives the file the access ACL written as text ("u::rw-,u:1002:rw-,g::r--,m::rw-,o::---",
+// numeric ids); the three entries of a mode alone leave the file that mode and no ACL.
+// False where it could not be set (a file system that keeps no ACLs).
+bool poeAcl(const QString &arquivo, const QString &texto);
+// The file's access ACL as that text (abbreviated tags, numeric ids, in the kernel's
+// order); empty where the file has none, "?" where it could not be read.
+QString aclComoTexto(const QString &arquivo);

@@ -18,7 +18,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -244,15 +243,12 @@ void TstArquivos::aclMantida()
     QCOMPARE(::chmod(QFile::encodeName(QFileInfo(semBarra(env.programa())).path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(env.programa()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(dados).constData(), 0755), 0);
-    // user::rw-, user:nobody:rw-, group::r--, mask::rw-, other::---
-    const QByteArray acl = aclComUsuario(6, 65534, 4);
-    if (::setxattr(nome.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+    // One more user (nobody) may read and write.
+    const QString acl = QStringLiteral("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+    if (!poeAcl(ini, acl))
         QSKIP("this file system keeps no ACLs");
     QVERIFY(!GravaConfig(QStringLiteral("Config"), QStringLiteral("A"), QStringLiteral("1")));
-    QByteArray depois(256, '\0');
-    const ssize_t n = ::getxattr(nome.constData(), "system.posix_acl_access", depois.data(), size_t(depois.size()));
-    QVERIFY(n > 0);
-    QCOMPARE(depois.left(n), acl);
+    QCOMPARE(aclComoTexto(ini), acl);
     // The user the ACL names writes it next (in place: the folder is not his).
     const int r = emFilho([&] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)

@@ -19,7 +19,6 @@
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -49,6 +48,8 @@ private slots:
     void vinculosEDireitos();
     void direitosComoONucleo_data();
     void direitosComoONucleo();
+    void aclLidaEGravada_data();
+    void aclLidaEGravada();
     void travaDeQuemNaoPodeGravar_data();
     void travaDeQuemNaoPodeGravar();
     void leitorSeguraOArquivo_data();
@@ -142,11 +143,10 @@ QByteArray bytesDe(const QString &c)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// An access ACL giving one more user read and write.
-bool daAclA(const QString &c, uid_t uid, quint16 donoPerm, quint16 grupoPerm)
+// An access ACL giving one more user read and write (grupo: the owning group's rights).
+bool daAclA(const QString &c, uid_t uid, const char *grupo)
 {
-    const QByteArray acl = aclComUsuario(donoPerm, quint32(uid), grupoPerm);
-    return ::setxattr(nome(c).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+    return poeAcl(c, QStringLiteral("u::rw-,u:%1:rw-,g::%2,m::rw-,o::---").arg(uid).arg(QLatin1String(grupo)));
 }
 
 // A write in place by the user cut once its journal is whole and the file half written:
@@ -344,7 +344,7 @@ void TstDiario::diarioDeQuemPodeGravar()
     const QString arq = p("alunos.vpx");
     const QByteArray velho = lista('a', 20), novo = lista('b', 19), doDono = novo + "9=x\r\n";
     criaArquivo(arq, velho, dono, grupo, mode_t(modo));
-    if (acl && !daAclA(arq, escritor, 6, 0))
+    if (acl && !daAclA(arq, escritor, "---"))
         QSKIP("this file system keeps no ACLs");
     diarioCortado(env.s, escritor, arq, novo);
     QVERIFY(bytesDe(arq) != velho && bytesDe(arq) != novo);   // torn
@@ -556,7 +556,7 @@ void TstDiario::direitoTirado()
     const QByteArray velho = lista('a', 20), novo = lista('b', 19), real = novo + "9=x\r\n", falso = lista('f', 1);
     const bool comAcl = tirado != QLatin1String("outros");
     criaArquivo(arq, velho, kDono, kAlunos, comAcl ? 0660 : 0666);
-    if (comAcl && !daAclA(arq, kOutro, 6, 6))
+    if (comAcl && !daAclA(arq, kOutro, "rw-"))
         QSKIP("this file system keeps no ACLs");
     // The first writer is cut once his journal is whole; the owner's next write puts it
     // in place and, in the sticky folder, can only empty it.
@@ -577,12 +577,11 @@ void TstDiario::direitoTirado()
     // The administrator takes the right away: the ACL user's entry, the others' write bit,
     // the group's write.
     if (tirado == QLatin1String("acl")) {
-        QCOMPARE(::removexattr(nome(arq).constData(), "system.posix_acl_access"), 0);
+        QVERIFY(poeAcl(arq, QStringLiteral("u::rw-,g::rw-,o::---")));
     } else if (tirado == QLatin1String("outros")) {
         QCOMPARE(::chmod(nome(arq).constData(), 0664), 0);
     } else {
-        const QByteArray acl = aclDe({{0x01, 6}, {0x02, 6, kOutro}, {0x04, 4}, {0x10, 6}, {0x20, 0}});
-        QCOMPARE(::setxattr(nome(arq).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0), 0);
+        QVERIFY(poeAcl(arq, QStringLiteral("u::rw-,u:%1:rw-,g::r--,m::rw-,o::---").arg(kOutro)));
     }
     QCOMPARE(escreveComo(forjador, diario, diarioForjado(arq, falso)), 0);
     for (const uid_t u : {kDono, uid_t(0), primeiro})
@@ -672,7 +671,7 @@ void TstDiario::vinculosEDireitos()
     QCOMPARE(::stat(nome(outro).constData(), &st), 0);
     QCOMPARE(st.st_mode, deleAntes.st_mode);
     QCOMPARE(st.st_nlink, deleAntes.st_nlink);   // a hard link is never removed either
-    QCOMPARE(::lgetxattr(nome(outro).constData(), "system.posix_acl_access", nullptr, 0), ssize_t(-1));
+    QCOMPARE(aclComoTexto(outro), QString());
 }
 
 // Who may write a file, as the kernel decides it: the mask bounds named users and groups,
@@ -681,29 +680,29 @@ void TstDiario::vinculosEDireitos()
 void TstDiario::direitosComoONucleo_data()
 {
     QTest::addColumn<int>("modo");
-    QTest::addColumn<QByteArray>("acl");
+    QTest::addColumn<QString>("acl");
     QTest::addColumn<uid_t>("usuario");
     QTest::addColumn<bool>("pode");
     QTest::newRow("named user bounded by a read-only mask")
-        << 0640 << aclDe({{0x01, 6}, {0x02, 6, kOutro}, {0x04, 4}, {0x10, 4}, {0x20, 0}}) << kOutro << false;
+        << 0640 << QStringLiteral("u::rw-,u:%1:rw-,g::r--,m::r--,o::---").arg(kOutro) << kOutro << false;
     QTest::newRow("named group bounded by a read-only mask")
-        << 0640 << aclDe({{0x01, 6}, {0x04, 0}, {0x08, 6, kAlunos}, {0x10, 4}, {0x20, 0}}) << kMembro << false;
+        << 0640 << QStringLiteral("u::rw-,g::---,g:%1:rw-,m::r--,o::---").arg(kAlunos) << kMembro << false;
     QTest::newRow("named group within the mask")
-        << 0660 << aclDe({{0x01, 6}, {0x04, 0}, {0x08, 6, kAlunos}, {0x10, 6}, {0x20, 0}}) << kMembro << true;
-    QTest::newRow("the user's group refuses, the others may") << 0646 << QByteArray() << kMembro << false;
-    QTest::newRow("an outsider, the others may") << 0646 << QByteArray() << kOutro << true;
+        << 0660 << QStringLiteral("u::rw-,g::---,g:%1:rw-,m::rw-,o::---").arg(kAlunos) << kMembro << true;
+    QTest::newRow("the user's group refuses, the others may") << 0646 << QString() << kMembro << false;
+    QTest::newRow("an outsider, the others may") << 0646 << QString() << kOutro << true;
     QTest::newRow("both matching groups refuse, the others may")
-        << 0646 << aclDe({{0x01, 6}, {0x04, 4}, {0x08, 4, kMembro}, {0x10, 4}, {0x20, 6}}) << kMembro << false;
+        << 0646 << QStringLiteral("u::rw-,g::r--,g:%1:r--,m::r--,o::rw-").arg(kMembro) << kMembro << false;
     QTest::newRow("one matching group grants")
-        << 0666 << aclDe({{0x01, 6}, {0x04, 4}, {0x08, 6, kMembro}, {0x10, 6}, {0x20, 0}}) << kMembro << true;
+        << 0666 << QStringLiteral("u::rw-,g::r--,g:%1:rw-,m::rw-,o::---").arg(kMembro) << kMembro << true;
     QTest::newRow("the user's own entry refuses, his group grants")
-        << 0664 << aclDe({{0x01, 6}, {0x02, 4, kMembro}, {0x04, 6}, {0x10, 6}, {0x20, 6}}) << kMembro << false;
+        << 0664 << QStringLiteral("u::rw-,u:%1:r--,g::rw-,m::rw-,o::rw-").arg(kMembro) << kMembro << false;
 }
 
 void TstDiario::direitosComoONucleo()
 {
     QFETCH(int, modo);
-    QFETCH(QByteArray, acl);
+    QFETCH(QString, acl);
     QFETCH(uid_t, usuario);
     QFETCH(bool, pode);
     struct stat st {};
@@ -715,7 +714,7 @@ void TstDiario::direitosComoONucleo()
     const Pasta p(0755);
     const QString arq = p("alunos.vpx");
     criaArquivo(arq, "x", kDono, kAlunos, mode_t(modo));
-    if (!acl.isEmpty() && ::setxattr(nome(arq).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+    if (!acl.isEmpty() && !poeAcl(arq, acl))
         QSKIP("this file system keeps no ACLs");
     Acl lida;
     const int fd = ::open(nome(arq).constData(), O_RDONLY);
@@ -723,6 +722,51 @@ void TstDiario::direitosComoONucleo()
     ::close(fd);
     QCOMPARE(podeGravar(usuario, st, lida), pode);
     QCOMPARE(como(usuario, [&] { return ::open(nome(arq).constData(), O_WRONLY) >= 0 ? 0 : 1; }) == 0, pode);
+}
+
+// An access ACL read and given to another file: every entry as it is (execute bits and
+// named ids too), a file with its mode alone reads as none, and giving none takes the
+// other file's ACL away and leaves its mode as it was.
+void TstDiario::aclLidaEGravada_data()
+{
+    QTest::addColumn<QString>("acl");
+    QTest::addColumn<QString>("entradas");   // tag/bits[/id], as read
+    QTest::newRow("none, the mode alone") << QString() << QString();
+    QTest::newRow("named user and group, execute bits")
+        << QStringLiteral("u::rwx,u:%1:r-x,g::r--,g:%2:-w-,m::rwx,o::--x").arg(kOutro).arg(kAlunos)
+        << QStringLiteral("1/7,2/5/%1,4/4,8/2/%2,16/7,32/1").arg(kOutro).arg(kAlunos);
+    QTest::newRow("a mask and no named entry") << QStringLiteral("u::rw-,g::rw-,m::r--,o::r--") << QStringLiteral("1/6,4/6,16/4,32/4");
+}
+
+void TstDiario::aclLidaEGravada()
+{
+    QFETCH(QString, acl);
+    QFETCH(QString, entradas);
+    AmbienteTeste env;
+    const Pasta p(0755);
+    const QString de = p("de.vpx"), para = p("para.vpx");
+    criaArquivo(de, "x", kDono, kAlunos, 0640);
+    criaArquivo(para, "y", kDono, kAlunos, 0600);
+    if (!poeAcl(para, QStringLiteral("u::rw-,u:%1:rw-,g::---,m::rw-,o::---").arg(kMembro)) || (!acl.isEmpty() && !poeAcl(de, acl)))
+        QSKIP("this file system keeps no ACLs");
+    struct stat antes, depois;
+    QCOMPARE(::stat(nome(para).constData(), &antes), 0);
+    Acl lida;
+    const int fdDe = ::open(nome(de).constData(), O_RDONLY), fdPara = ::open(nome(para).constData(), O_RDONLY);
+    QVERIFY(fdDe >= 0 && fdPara >= 0);
+    const bool leu = leAcl(fdDe, lida), gravou = escreveAcl(fdPara, lida);
+    ::close(fdDe);
+    ::close(fdPara);
+    QVERIFY(leu && gravou);
+    QStringList e;
+    for (const EntradaAcl &x : lida.entradas)
+        e << (x.tag == EntradaAcl::Usuario || x.tag == EntradaAcl::Grupo ? QStringLiteral("%1/%2/%3").arg(x.tag).arg(x.perm).arg(x.id)
+                                                                           : QStringLiteral("%1/%2").arg(x.tag).arg(x.perm));
+    QCOMPARE(e.join(QLatin1Char(',')), entradas);
+    QCOMPARE(aclComoTexto(para), acl);
+    QCOMPARE(::stat(nome(para).constData(), &depois), 0);
+    if (acl.isEmpty())
+        QCOMPARE(depois.st_mode, antes.st_mode);
 }
 
 // A user who may not write the register makes its lock file first and holds its lock:
@@ -846,7 +890,7 @@ void TstDiario::travaComDireitoTirado()
     const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
     const QByteArray velho = lista('a', 20), novo = velho + "9=x\r\n";
     criaArquivo(arq, velho, kDono, kAlunos, 0660);
-    if (!daAclA(arq, kOutro, 6, 6))
+    if (!daAclA(arq, kOutro, "rw-"))
         QSKIP("this file system keeps no ACLs");
     QCOMPARE(como(kDono, [&] {
                  criaArquivoTrava(arq);
@@ -854,7 +898,7 @@ void TstDiario::travaComDireitoTirado()
              }),
              0);
     QVERIFY(abreComo(kOutro, trava));
-    QCOMPARE(::removexattr(nome(arq).constData(), "system.posix_acl_access"), 0);
+    QVERIFY(poeAcl(arq, QStringLiteral("u::rw-,g::rw-,o::---")));
     const auto escreve = [&](uid_t u, const QByteArray &b) {
         return como(u, [&] { return mudaArquivo(arq, [&](const QByteArray &) { return b; }); });
     };
