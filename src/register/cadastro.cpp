@@ -321,7 +321,7 @@ void UpdateDataBase(const QString &arquivo)
 QString ComAvisoDaTrava(const QString &mensagem)
 {
     const QString arquivo = CaminhoCadastro();
-    const QString aviso = arquivo.isEmpty() ? QString() : avisoDeTravaQueImpede(arquivo);
+    const QString aviso = arquivo.isEmpty() ? QString() : avisoDaGravacaoRecusada(arquivo);
     return aviso.isEmpty() ? mensagem : mensagem + QStringLiteral("\r\r") + aviso;
 }
 

@@ -45,8 +45,8 @@ ResultadoCarga CarregaCadastro(QString &caminho);
 // the file as it was.
 void UpdateDataBase(const QString &arquivo);
 
-// A failed write's message, with a paragraph more where a lock file beside the register
-// that does not count keeps every writer out: its path and owner, for the administrator.
+// A failed write's message, with a paragraph more where the register's write was refused
+// over its lock file or another name of it: that file's path and owner, for the administrator.
 QString ComAvisoDaTrava(const QString &mensagem);
 
 // Writes student i's line (G().Alunos[i]) into the register; true when written.

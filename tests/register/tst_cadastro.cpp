@@ -991,8 +991,9 @@ void TstCadastro::fifoNoLugarDoCadastro()
     QVERIFY(S_ISFIFO(st.st_mode));
 }
 
-// A lock file beside the register made by a user who may not write it: no write goes on
-// without the lock, none waits for it, and the message names the file and its owner.
+// Something at the lock file's name that no writer may take (here another user's file
+// linked in): no write goes on without the lock, none waits for it, and every refused
+// write's message names the file and its owner.
 void TstCadastro::travaDeQuemNaoGrava()
 {
     if (::geteuid() != 0)
@@ -1000,10 +1001,13 @@ void TstCadastro::travaDeQuemNaoGrava()
     const QByteArray texto = "[lista]\r\n1=Ana(*)1(*)100(*)90(*)\r\n";
     Cadastro c(&texto);
     QVERIFY(!c.carrega().falhou());
-    const QString trava = c.arquivo() + QStringLiteral(".lck");
-    c.env.grava(QStringLiteral("reg/alunos.vpx.lck"), "1\nvortiplex\noutro\n");
-    QCOMPARE(::chown(QFile::encodeName(trava).constData(), 4321, 4321), 0);
-    QCOMPARE(::chmod(QFile::encodeName(trava).constData(), 0644), 0);
+    // Another user's file linked in at the lock's name: not even root takes, changes or
+    // replaces it.
+    const QString trava = c.arquivo() + QStringLiteral(".lck"), dele = c.arquivo() + QStringLiteral(".dele");
+    c.env.grava(QStringLiteral("reg/alunos.vpx.dele"), "1\nvortiplex\noutro\n");
+    QCOMPARE(::chown(QFile::encodeName(dele).constData(), 4321, 4321), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dele).constData(), 0644), 0);
+    QCOMPARE(::link(QFile::encodeName(dele).constData(), QFile::encodeName(trava).constData()), 0);
     QElapsedTimer t;
     t.start();
     G().Alunos[1].LicaoAtual = 5;
@@ -1019,6 +1023,8 @@ void TstCadastro::travaDeQuemNaoGrava()
     QVERIFY2(msg.startsWith(QStringLiteral("Não foi possível gravar.\r\r")) && msg.contains(QLatin1Char('"') + trava + QLatin1Char('"')) &&
                  msg.contains(dono),
              qPrintable(msg));
+    QCOMPARE(QFileInfo(dele).permissions(), QFileInfo(trava).permissions());
+    QCOMPARE(c.env.le(QStringLiteral("reg/alunos.vpx.dele")), QByteArray("1\nvortiplex\noutro\n"));
     // Once the administrator removes it, writes go on.
     QVERIFY(QFile::remove(trava));
     QVERIFY(GravaAluno(1));

@@ -324,24 +324,29 @@ private:
 };
 }
 
-// Another program's lock file that this user cannot remove (another user's, in a sticky
-// shared folder) is waited for while its maker holds it, and left to the lock on the
-// file once its maker is gone, instead of stopping every later write.
+// Another program's lock file of this user's that no longer counts (open to readers) and
+// that he cannot remove (as where the folder keeps him from it) is never waited for
+// longer than a write takes: taken once its maker lets go within that, else the write is
+// refused at once, instead of either waiting 15 s or stopping every later write.
 void TstConfig::travaDeOutroPrograma_data()
 {
     QTest::addColumn<bool>("velha");
     QTest::addColumn<int>("seguraMs");
-    QTest::newRow("stale") << true << 0;
-    QTest::newRow("maker gone, fresh") << false << 0;
-    QTest::newRow("held by its maker, then let go") << false << 1500;
+    QTest::addColumn<bool>("grava");
+    QTest::newRow("stale") << true << 0 << true;
+    QTest::newRow("maker gone, fresh") << false << 0 << true;
+    QTest::newRow("held for a moment") << false << 300 << true;
+    QTest::newRow("held on") << false << 5000 << false;
 }
 
 void TstConfig::travaDeOutroPrograma()
 {
     QFETCH(bool, velha);
     QFETCH(int, seguraMs);
+    QFETCH(bool, grava);
     AmbienteTeste env;
-    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
+    const QByteArray antes = "[Config]\r\nTocarSom=1\r\n";
+    env.grava(QStringLiteral("Dados/config.ini"), antes);
     const QString trava = env.caminho(QStringLiteral("Dados/config.ini.lck"));
     QVERIFY(travaDeOutro(trava, velha));
     env.s.injetaFalha(OpArquivo::Excluir, trava, ErroPermissao);
@@ -352,12 +357,10 @@ void TstConfig::travaDeOutroPrograma()
     }
     QElapsedTimer t;
     t.start();
-    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), false);
-    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nTocarSom=0\r\n"));
-    if (seguraMs)
-        QVERIFY(t.elapsed() >= seguraMs - 100);
-    else
-        QVERIFY(t.elapsed() < 1000);
+    QCOMPARE(GravaConfig(QStringLiteral("Config"), QStringLiteral("TocarSom"), QStringLiteral("0")), !grava);
+    const qint64 ms = t.elapsed();
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), grava ? QByteArray("[Config]\r\nTocarSom=0\r\n") : antes);
+    QVERIFY2(ms >= (grava ? seguraMs - 100 : 900) && ms < 2000, qPrintable(QString::number(ms)));
     QVERIFY(QFileInfo::exists(trava));
 }
 

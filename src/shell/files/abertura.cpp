@@ -38,7 +38,7 @@ int abreRegularEm(int pasta, const char *nome, int flags, struct stat *st)
 int abreRegularParaGravar(int pasta, const char *nome, struct stat *st)
 {
     const int fd = abreRegularEm(pasta, nome, O_RDWR, st);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS))
+    if (fd >= 0 || !ehRecusa(errno))
         return fd;
     return abreRegularEm(pasta, nome, O_RDONLY, st);
 }
@@ -68,14 +68,18 @@ int leDescritor(int fd, QByteArray &conteudo, const QString &caminho, qint64 lim
 {
     conteudo.clear();
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > limite)
+    if (::fstat(fd, &st) != 0) {
+        const int e = ErroDoSistema(errno, caminho);
+        return e ? e : int(ErroAcessoCaminho);
+    }
+    if (st.st_size > limite)
         return ErroMemoria;
     try {
         if (st.st_size > 0)
             conteudo.reserve(qsizetype(st.st_size));
         char buf[65536];
         for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+            const ssize_t n = ::pread(fd, buf, sizeof buf, off_t(conteudo.size()));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {

@@ -25,7 +25,8 @@ int abreRegular(const ArquivoEm &a, int flags, bool seguirLink, int *erro);
 // Whether the descriptor was opened for reading and writing.
 bool abertoParaGravar(int fd);
 
-// The whole of an open regular file, at most limite bytes: a larger one (or one the
+// The whole of an open regular file from its start (the descriptor's offset is left as
+// it is), at most limite bytes: a larger one (or one the
 // memory cannot hold) gives ErroMemoria and an empty conteudo.
 int leDescritor(int fd, QByteArray &conteudo, const QString &caminho, qint64 limite = kTamanhoMaximo);
 

@@ -29,6 +29,13 @@ using AclLib = std::unique_ptr<std::remove_pointer_t<acl_t>, LiberaAcl>;
 
 bool semAclNoSistema(int erro) { return erro == ENOTSUP || erro == EOPNOTSUPP; }
 
+// Whether the file system of the file keeps ACLs.
+bool aclNoSistema(int fd)
+{
+    const AclLib a(::acl_get_fd(fd));
+    return a || !semAclNoSistema(errno);
+}
+
 // One entry of the library's ACL, as ours; false where it could not be read.
 bool entradaDe(acl_entry_t ent, EntradaAcl &e)
 {
@@ -336,15 +343,18 @@ bool soEscritoresDe(const struct stat &j, const Acl &aclJ, const struct stat &ar
     return !(dj.outros & bits) || outrosPodemGravar(j, dj, arq, d);
 }
 
-void direitosDoArquivo(int fd, const struct stat &arq, const Acl &aclArq, bool soQuemGrava)
+bool soDosEscritores(const struct stat &st, const Acl &acl, const struct stat &arq, const Acl &aclArq, quint16 bits)
 {
-    // The new file belongs to the file's group where this user may give it (a setgid
-    // folder would otherwise hand it the folder's group, whose members may not write the file).
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return;
-    if (st.st_gid != arq.st_gid && ::fchown(fd, uid_t(-1), arq.st_gid) == 0)
-        st.st_gid = arq.st_gid;
+    const bool oProprio = st.st_dev == arq.st_dev && st.st_ino == arq.st_ino;
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && !oProprio && soEscritoresDe(st, acl, arq, aclArq, bits);
+}
+
+namespace {
+
+// The rights direitosDoArquivo gives a file of the user dono and the group grupo beside
+// arq: the ACL (none where the mode says it all) and the mode where no ACL is kept.
+void direitosPara(uid_t dono, gid_t grupo, const struct stat &arq, const Acl &aclArq, bool soQuemGrava, Acl &acl, mode_t &modo)
+{
     Direitos d = direitosDe(arq, aclArq);
     const quint16 rw = 6;
     // Read and write to those who may write the file, and, unless only they may open it,
@@ -357,39 +367,77 @@ void direitosDoArquivo(int fd, const struct stat &arq, const Acl &aclArq, bool s
         x.perm = direito(x.perm);
     for (EntradaAcl &x : d.grupos)
         x.perm = direito(x.perm);
-    const quint16 grupoProprio = st.st_gid == arq.st_gid ? d.grupoDono : quint16(0);
-    const bool simples = d.usuarios.empty() && d.grupos.empty() && st.st_uid == arq.st_uid && st.st_gid == arq.st_gid;
-    if (!simples) {
-        std::vector<EntradaAcl> e{{AclDono, rw, kSemId}};
-        std::vector<EntradaAcl> usuarios;
-        if (arq.st_uid != st.st_uid)
-            usuarios.push_back({AclUsuario, quint16(d.dono & rw), quint32(arq.st_uid)});
-        for (const EntradaAcl &x : d.usuarios)
-            if (x.id != st.st_uid && x.id != arq.st_uid)
-                usuarios.push_back({AclUsuario, quint16(x.perm & rw), x.id});
-        std::vector<EntradaAcl> grupos;
-        if (st.st_gid != arq.st_gid)
-            grupos.push_back({AclGrupo, quint16(d.grupoDono & rw), quint32(arq.st_gid)});
-        for (const EntradaAcl &x : d.grupos) {
-            auto it = std::find_if(grupos.begin(), grupos.end(), [&](const EntradaAcl &g) { return g.id == x.id; });
-            if (it != grupos.end())
-                it->perm |= quint16(x.perm & rw);
-            else
-                grupos.push_back({AclGrupo, quint16(x.perm & rw), x.id});
-        }
-        auto porId = [](const EntradaAcl &a, const EntradaAcl &b) { return a.id < b.id; };
-        std::sort(usuarios.begin(), usuarios.end(), porId);
-        std::sort(grupos.begin(), grupos.end(), porId);
-        e.insert(e.end(), usuarios.begin(), usuarios.end());
-        e.push_back({AclGrupoDono, grupoProprio, kSemId});
-        e.insert(e.end(), grupos.begin(), grupos.end());
-        e.push_back({AclMascara, rw, kSemId});
-        e.push_back({AclOutros, quint16(d.outros & rw), kSemId});
-        if (escreveAcl(fd, Acl{e}))
-            return;
+    const quint16 grupoProprio = grupo == arq.st_gid ? d.grupoDono : quint16(0);
+    modo = mode_t(S_IRUSR | S_IWUSR | (grupoProprio << 3) | (d.outros & rw));
+    acl.entradas.clear();
+    if (d.usuarios.empty() && d.grupos.empty() && dono == arq.st_uid && grupo == arq.st_gid)
+        return;
+    std::vector<EntradaAcl> &e = acl.entradas;
+    e.push_back({AclDono, rw, kSemId});
+    std::vector<EntradaAcl> usuarios;
+    if (arq.st_uid != dono)
+        usuarios.push_back({AclUsuario, quint16(d.dono & rw), quint32(arq.st_uid)});
+    for (const EntradaAcl &x : d.usuarios)
+        if (x.id != dono && x.id != arq.st_uid)
+            usuarios.push_back({AclUsuario, quint16(x.perm & rw), x.id});
+    std::vector<EntradaAcl> grupos;
+    if (grupo != arq.st_gid)
+        grupos.push_back({AclGrupo, quint16(d.grupoDono & rw), quint32(arq.st_gid)});
+    for (const EntradaAcl &x : d.grupos) {
+        auto it = std::find_if(grupos.begin(), grupos.end(), [&](const EntradaAcl &g) { return g.id == x.id; });
+        if (it != grupos.end())
+            it->perm |= quint16(x.perm & rw);
+        else
+            grupos.push_back({AclGrupo, quint16(x.perm & rw), x.id});
     }
+    auto porId = [](const EntradaAcl &a, const EntradaAcl &b) { return a.id < b.id; };
+    std::sort(usuarios.begin(), usuarios.end(), porId);
+    std::sort(grupos.begin(), grupos.end(), porId);
+    e.insert(e.end(), usuarios.begin(), usuarios.end());
+    e.push_back({AclGrupoDono, grupoProprio, kSemId});
+    e.insert(e.end(), grupos.begin(), grupos.end());
+    e.push_back({AclMascara, rw, kSemId});
+    e.push_back({AclOutros, quint16(d.outros & rw), kSemId});
+}
+
+bool mesmasEntradas(const Acl &a, const Acl &b)
+{
+    return std::equal(a.entradas.begin(), a.entradas.end(), b.entradas.begin(), b.entradas.end(),
+                      [](const EntradaAcl &x, const EntradaAcl &y) {
+                          return x.tag == y.tag && x.perm == y.perm && ((x.tag != AclUsuario && x.tag != AclGrupo) || x.id == y.id);
+                      });
+}
+
+} // namespace
+
+void direitosDoArquivo(int fd, const struct stat &arq, const Acl &aclArq, bool soQuemGrava)
+{
+    // The new file belongs to the file's group where this user may give it (a setgid
+    // folder would otherwise hand it the folder's group, whose members may not write the file).
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return;
+    if (st.st_gid != arq.st_gid && ::fchown(fd, uid_t(-1), arq.st_gid) == 0)
+        st.st_gid = arq.st_gid;
+    Acl acl;
+    mode_t modo = 0;
+    direitosPara(st.st_uid, st.st_gid, arq, aclArq, soQuemGrava, acl, modo);
+    if (!acl.vazia() && escreveAcl(fd, acl))
+        return;
     // No ACL needed, or none kept here: the mode alone, never wider than the file's (an
     // ACL it has, from the folder's default or from rights of before, goes).
     escreveAcl(fd, Acl{});
-    ::fchmod(fd, mode_t(S_IRUSR | S_IWUSR | (grupoProprio << 3) | (d.outros & rw)));
+    ::fchmod(fd, modo);
+}
+
+bool temDireitosDoArquivo(int fd, const struct stat &st, const struct stat &arq, const Acl &aclArq, bool soQuemGrava)
+{
+    Acl quer, tem;
+    mode_t modo = 0;
+    direitosPara(st.st_uid, st.st_gid, arq, aclArq, soQuemGrava, quer, modo);
+    if (!leAcl(fd, tem))
+        return false;
+    if (!tem.vazia() || (!quer.vazia() && aclNoSistema(fd)))
+        return mesmasEntradas(tem, quer);
+    return (st.st_mode & 07777) == modo;
 }

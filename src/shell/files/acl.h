@@ -53,8 +53,15 @@ void defineGruposDoUsuario(GruposDoUsuario f);
 // (a group, the others) cannot be shown to be writers of arq, false.
 bool soEscritoresDe(const struct stat &j, const Acl &aclJ, const struct stat &arq, const Acl &aclArq, quint16 bits);
 
+// Whether the object st (with its access ACL acl) stands for the writers of the file arq,
+// as a journal or a lock file beside it must to count: a regular file with one link that
+// is not arq itself, and everyone it grants any of bits may write arq now (soEscritoresDe).
+bool soDosEscritores(const struct stat &st, const Acl &acl, const struct stat &arq, const Acl &aclArq, quint16 bits);
+
 // Gives the file fd, just made by this user beside the file arq (with its ACL aclArq),
 // the rights the file has: everyone who may write arq, its owner, group and ACL users
 // included, may read and write it; its readers may read it unless soQuemGrava; nobody
 // else may open it (its maker keeps read and write).
 void direitosDoArquivo(int fd, const struct stat &arq, const Acl &aclArq, bool soQuemGrava = false);
+// Whether the file fd (status st) has exactly the rights direitosDoArquivo gives it now.
+bool temDireitosDoArquivo(int fd, const struct stat &st, const struct stat &arq, const Acl &aclArq, bool soQuemGrava);

@@ -4,53 +4,72 @@
 #include "diario.h"
 #include "escrita.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-// How long a read waits for a writer that holds the file's lock.
-constexpr int kEsperaLeitura = 2000;
 // The temporary file of a replace: "<file>.tmp-" and twelve letters or digits.
 constexpr char kTemp[] = ".tmp-";
-constexpr int kLetrasTemp = 12;
+// How often a read tries again for a text that no write in place changed meanwhile, and
+// how long it sleeps at most between tries.
+constexpr int kLeituras = 40;
+constexpr int kPausaMaxima = 20;
 
 // The folder could not take the replacement beside the file: write in place instead.
 constexpr int kPastaRecusa = -1;
 
-// Waits briefly for a writer of this program that holds the file's lock (a write in place
-// takes milliseconds).
-void esperaEscritor(int fd)
+bool mesmoEstado(const struct stat &a, const struct stat &b)
 {
-    QElapsedTimer t;
-    t.start();
-    while (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && t.elapsed() < kEsperaLeitura)
-        QThread::msleep(5);
+    return mesmoArquivo(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// The file open in fd, read whole from its start.
+// The file open in fd, read whole. No lock is taken or waited for (anyone who may read the
+// file could hold one): a read knows by itself whether it overlapped a write in place. A
+// write in place changes the file only while its journal is there, so a text is taken when
+// two reads, each followed by a look for a journal that counts, gave the same bytes with
+// the file's status unchanged; a journal that counts (for that write and those bytes)
+// gives its new text. Under this thread's own lock no writer can come between: one read.
 int leAberto(const ArquivoEm &a, int fd, QByteArray &conteudo)
 {
-    struct stat st;
-    const bool meu = ::fstat(fd, &st) == 0 && travadoAqui(st);
-    if (!meu)
-        esperaEscritor(fd);
-    ::lseek(fd, 0, SEEK_SET);
-    const int e = leDescritor(fd, conteudo, a.caminho);
-    // Looked at after the file was read: a write in place that began meanwhile has its
-    // text whole in the journal until it ends.
-    QByteArray doDiario;
-    if (e == ErroNenhum && diario::texto(a, fd, doDiario))
-        conteudo = doDiario;
-    return e;
+    struct stat antes, depois;
+    if (::fstat(fd, &antes) != 0) {
+        const int e = ErroDoSistema(errno, a.caminho);
+        return e ? e : int(ErroAcessoCaminho);
+    }
+    const bool meu = travadoAqui(antes);
+    QByteArray primeira, segunda;
+    diario::EscritoresVistos vistos;
+    for (int tentativa = 0;; ++tentativa) {
+        if (const int e = leDescritor(fd, primeira, a.caminho))
+            return e;
+        if (diario::texto(a, fd, primeira, conteudo, vistos))
+            return ErroNenhum;
+        if (meu) {
+            conteudo = primeira;
+            return ErroNenhum;
+        }
+        if (const int e = leDescritor(fd, segunda, a.caminho))
+            return e;
+        if (diario::texto(a, fd, segunda, conteudo, vistos))
+            return ErroNenhum;
+        const bool igual = ::fstat(fd, &depois) == 0 && mesmoEstado(antes, depois) && primeira == segunda;
+        if (igual || tentativa + 1 >= kLeituras) {
+            // Writes in place without end (every try overlapped one): the last read.
+            conteudo = segunda;
+            return ErroNenhum;
+        }
+        antes = depois;
+        QThread::msleep(std::min(tentativa + 1, kPausaMaxima));
+    }
 }
 
 int le(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
@@ -62,7 +81,7 @@ int le(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink)
     int e = ErroNenhum;
     const int fd = abreRegular(a, O_RDONLY, seguirLink, &e);
     if (fd < 0)
-        return errno == EACCES || errno == EPERM ? int(ErroPermissao) : e;
+        return ehRecusa(errno) ? int(ErroPermissao) : e;
     const auto fecha = qScopeGuard([fd] { ::close(fd); });
     return leAberto(a, fd, conteudo);
 }
@@ -94,7 +113,7 @@ int gravaNoLugar(const ArquivoEm &a, int fd, const QByteArray &conteudo)
 
 bool ehTemporarioDe(const QByteArray &entrada, const QByteArray &nome)
 {
-    return ehNomeAleatorio(entrada, nome + kTemp, kLetrasTemp) || ehNomeParticularDaTrava(entrada, nome);
+    return ehNomeAleatorio(entrada, nome + kTemp, kLetrasProprias) || ehNomeParticularDaTrava(entrada, nome);
 }
 
 // The temporary files of this file that this user's writers left when they died (older
@@ -126,13 +145,7 @@ int substitui(const ArquivoEm &a, const QByteArray &conteudo, int fdAntigo)
     if (falhasArquivo().falhaArquivo(OpArquivo::Criar, a.caminho) != ErroNenhum)
         return kPastaRecusa;
     QByteArray temp;
-    int fd = -1;
-    for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
-        temp = nomeAleatorio(a.nome + kTemp, kLetrasTemp);
-        fd = ::openat(a.pasta, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = criaComNomeProprio(a.pasta, a.nome + kTemp, O_WRONLY, 0666, temp);
     if (fd < 0) {
         const int e = ErroDoSistema(errno, a.caminho);
         return e == ErroPermissao || e == ErroAcessoCaminho ? kPastaRecusa : e;
@@ -148,7 +161,9 @@ int substitui(const ArquivoEm &a, const QByteArray &conteudo, int fdAntigo)
         if (::fstat(a.pasta, &pasta) == 0)
             abreAosOutros(fd, pasta);
     } else if (::fstat(fdAntigo, &antigo) != 0 || ::fchown(fd, antigo.st_uid, antigo.st_gid) != 0 ||
-               ::fchmod(fd, antigo.st_mode & 07777) != 0 || !copiaAcl(fdAntigo, fd)) {
+               !copiaAcl(fdAntigo, fd) || ::fchmod(fd, antigo.st_mode & 07777) != 0) {
+        // Exactly the old rights or no replace: an ACL the folder's default gave the new
+        // file goes where the old one has none.
         return desiste(kPastaRecusa);
     }
     const QString caminhoTemp = QFileInfo(a.caminho).path() + QLatin1Char('/') + QFile::decodeName(temp);
@@ -197,8 +212,11 @@ int grava(const ArquivoEm &a, const QByteArray &conteudo, int aberto = -1)
         fd = ::dup(aberto);
     } else if (existia) {
         // A file that cannot be written in place is not replaced either.
+        // Read too where it may be: a write in place keeps what the file held in its journal.
         int e = ErroNenhum;
-        fd = abreRegular(a, O_WRONLY, false, &e);
+        fd = abreRegular(a, O_RDWR, false, &e);
+        if (fd < 0 && ehRecusa(errno))
+            fd = abreRegular(a, O_WRONLY, false, &e);
         if (fd < 0)
             return e;
     }
@@ -207,15 +225,20 @@ int grava(const ArquivoEm &a, const QByteArray &conteudo, int aberto = -1)
             ::close(fd);
     });
     if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 1) {
-        // Another name holds this very file (a user may link a file of his own in its
-        // place): written in place, the text would land in that file too. It is replaced by
-        // a file of its own where this user may (with the old one's owner and rights where
-        // they can be kept), else refused; nothing is written into it.
-        limpaTemporarios(a);
-        int e = substitui(a, conteudo, fd);
-        if (e == kPastaRecusa)
-            e = substitui(a, conteudo, -1);
-        return e == ErroNenhum || e == ErroEscrita ? e : int(ErroPermissao);
+        // Another name holds this very file (a backup made with links, or a user's link of
+        // a file of his own in its place): written in place, the text would land there too,
+        // and a file of this user's own in its place would change who may read and write
+        // it. Only who can keep its owner (the owner, root) replaces it, with its rights.
+        const uid_t eu = ::geteuid();
+        int e = ErroPermissao;
+        if (eu == 0 || eu == st.st_uid) {
+            limpaTemporarios(a);
+            e = substitui(a, conteudo, fd);
+        }
+        if (e == ErroNenhum || e == ErroEscrita)
+            return e;
+        anotaRecusa(a.caminho, MotivoRecusa::OutroVinculo, a.caminho, st.st_uid);
+        return ErroPermissao;
     }
     if (const int e = diario::poeNoLugar(a, fd))
         return e;
@@ -256,6 +279,7 @@ int lerArquivo(const QString &caminho, QByteArray &conteudo)
 
 int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo)
 {
+    limpaRecusa();
     if (const int e = falhasArquivo().falhaArquivo(OpArquivo::Gravar, a.caminho))
         return e;
     return grava(a, conteudo);
@@ -263,6 +287,7 @@ int gravarArquivo(const ArquivoEm &a, const QByteArray &conteudo)
 
 int gravarArquivo(const QString &caminho, const QByteArray &conteudo)
 {
+    limpaRecusa();
     return pelaPasta(OpArquivo::Gravar, caminho, [&](const ArquivoEm &a) { return grava(a, conteudo); });
 }
 
@@ -271,7 +296,7 @@ int mudaArquivo(const QString &caminho, const std::function<std::optional<QByteA
     if (caminho.isEmpty())
         return ErroNomeArquivo;
     return pelaPasta(OpArquivo::Gravar, caminho, [&](const ArquivoEm &a) {
-        const TravaArquivo trava(a);
+        const TravaArquivo trava(a);   // forgets the last refusal
         if (!trava.ok())
             return int(ErroPermissao);
         QByteArray bytes;

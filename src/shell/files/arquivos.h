@@ -21,9 +21,10 @@
 #include <optional>
 
 // Reads the whole file. A name that holds no regular file is refused (75), a link only
-// where seguirLink is false (70), a file over kTamanhoMaximo too (7). While a writer of
-// this program changes the file, the read waits for it briefly; a write in place that was
-// cut off (the writer died) reads as the text that writer was writing.
+// where seguirLink is false (70), a file over kTamanhoMaximo too (7). No lock is taken or
+// waited for: a read that overlapped a write in place reads again or takes the text of
+// its journal, and a write in place that was cut off (the writer died) reads as the text
+// that writer was writing.
 int lerArquivo(const QString &caminho, QByteArray &conteudo);
 int lerArquivo(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink = true);
 
@@ -35,8 +36,8 @@ int lerArquivo(const ArquivoEm &a, QByteArray &conteudo, bool seguirLink = true)
 // change and write hold its TravaArquivo); a full disk then fails the write with the file
 // and every read untouched. A file that cannot be written in place is refused, and so is a
 // link or anything but a regular file in the file's place. A file that another name holds
-// too (a hard link) is never written in place: it is replaced where this user may (by a
-// file of his own where the old owner cannot be kept), else refused (70). Only a file this
+// too (a hard link) is never written in place: its owner or root replaces it (with its
+// owner and rights), anyone else is refused (70, avisoDaGravacaoRecusada says why). Only a file this
 // write makes takes the folder's write bits (abreAosOutros). The write first puts in
 // place a cut-off write in place that it finds, and removes the temporary files of the
 // file that this user's writers left when they died (older than the lock's wait).

@@ -21,10 +21,11 @@ namespace {
 
 constexpr char kSufixo[] = ".diario";
 constexpr char kSufixoProprio[] = ".diario-";
-constexpr int kLetras = 12;
-constexpr char kCabecalho[] = "VXDIARIO 2\n";
+constexpr char kCabecalho[] = "VXDIARIO 3\n";
 // The header's own size at the most: the text's size bound holds for what follows it.
-constexpr qint64 kMaiorCabecalho = 256;
+constexpr qint64 kMaiorCabecalho = 512;
+// A journal holds two texts, each within the read bound.
+constexpr qint64 kMaiorDiario = 2 * kTamanhoMaximo + kMaiorCabecalho;
 
 // A check of the text against a journal cut while it was written (its maker is trusted
 // already): a fast non-cryptographic hash does.
@@ -47,19 +48,39 @@ QByteArray identidade(int fd, const struct stat &arq)
     return r;
 }
 
-QByteArray textoDoDiario(const QByteArray &conteudo, const QByteArray &ident)
+// The journal: what tells the file, the sizes and checks of the new text and of the text
+// the file held when the write began, then both texts.
+QByteArray textoDoDiario(const QByteArray &novo, const QByteArray &antigo, const QByteArray &ident)
 {
-    return kCabecalho + ident + '\n' + QByteArray::number(conteudo.size()) + '\n' + resumo(conteudo) + '\n' +
-           conteudo;
+    return kCabecalho + ident + '\n' + QByteArray::number(novo.size()) + '\n' + QByteArray::number(antigo.size()) + '\n' +
+           resumo(novo) + '\n' + resumo(antigo) + '\n' + novo + antigo;
 }
 
-// The text a journal holds for the file arq, when it was written whole for that file.
-bool inteiroPara(const QByteArray &d, const QByteArray &ident, QByteArray &conteudo)
+// Whether the file's bytes are what a write in place from antigo to novo can leave at any
+// point: each byte the old one, the new one, or, past the old end, the room taken for
+// growth (zero), and the size between the two. A journal stands only for the write it was
+// made for: once anyone wrote the file otherwise, it never counts again.
+bool ehMeioDaEscrita(const QByteArray &arquivo, const QByteArray &antigo, const QByteArray &novo)
+{
+    const qsizetype n = arquivo.size();
+    if (n < qMin(antigo.size(), novo.size()) || n > qMax(antigo.size(), novo.size()))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = arquivo[i];
+        if (!((i < antigo.size() && c == antigo[i]) || (i < novo.size() && c == novo[i]) || (i >= antigo.size() && c == 0)))
+            return false;
+    }
+    return true;
+}
+
+// The new text a journal holds for the file (ident), when it was written whole for that
+// file and the file holds its old text, its new one or a mix of them (arquivo).
+bool inteiroPara(const QByteArray &d, const QByteArray &ident, const QByteArray &arquivo, QByteArray &conteudo)
 {
     if (!d.startsWith(kCabecalho))
         return false;
     qsizetype i = qsizetype(sizeof kCabecalho - 1);
-    QByteArray linhas[3];
+    QByteArray linhas[5];
     for (QByteArray &l : linhas) {
         const qsizetype f = d.indexOf('\n', i);
         if (f < 0 || f - i > 64)
@@ -67,28 +88,34 @@ bool inteiroPara(const QByteArray &d, const QByteArray &ident, QByteArray &conte
         l = d.mid(i, f - i);
         i = f + 1;
     }
-    bool ok = false;
-    const qint64 tam = linhas[1].toLongLong(&ok);
-    if (linhas[0] != ident || !ok || tam < 0 || tam != d.size() - i)
+    bool ok1 = false, ok2 = false;
+    const qint64 tamNovo = linhas[1].toLongLong(&ok1), tamAntigo = linhas[2].toLongLong(&ok2);
+    if (linhas[0] != ident || !ok1 || !ok2 || tamNovo < 0 || tamAntigo < 0 || tamNovo + tamAntigo != d.size() - i)
         return false;
-    conteudo = d.mid(i);
-    if (resumo(conteudo) == linhas[2])
-        return true;
-    conteudo.clear();
-    return false;
+    const QByteArray novo = d.mid(i, qsizetype(tamNovo)), antigo = d.mid(i + qsizetype(tamNovo));
+    if (resumo(novo) != linhas[3] || resumo(antigo) != linhas[4] || !ehMeioDaEscrita(arquivo, antigo, novo))
+        return false;
+    conteudo = novo;
+    return true;
 }
 
-// The file a journal is for: its status, its access ACL and what tells it (identidade).
+// The file a journal is for: its status, its access ACL, what tells it (identidade) and
+// the bytes it holds now.
 struct Alvo {
     struct stat st {};
     Acl acl;
     QByteArray ident;
+    QByteArray bytes;
     bool de(int fd)
     {
         if (::fstat(fd, &st) != 0 || !leAcl(fd, acl))
             return false;
         ident = identidade(fd, st);
         return true;
+    }
+    bool le(int fd, const QString &caminho)
+    {
+        return (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY && leDescritor(fd, bytes, caminho) == ErroNenhum;
     }
 };
 
@@ -97,8 +124,8 @@ struct Candidato {
     ArquivoEm nome;
     int fd = -1;
     struct stat st {};
-    bool inteiro = false;    // written whole for this file
-    QByteArray conteudo;     // what it holds for the file, when whole
+    bool inteiro = false;    // written whole for this write of this file
+    QByteArray conteudo;     // its new text, when whole
     Candidato() = default;
     Candidato(const Candidato &) = delete;
     Candidato &operator=(const Candidato &) = delete;
@@ -113,7 +140,8 @@ struct Candidato {
 // one user planted costs one lookup of his account and groups, not one per name.
 class Escritores {
 public:
-    explicit Escritores(const Alvo &arq) : m_arq(arq) {}
+    Escritores(const Alvo &arq, EscritoresVistos &vistos) : m_arq(arq), m_vistos(vistos) {}
+    explicit Escritores(const Alvo &arq) : m_arq(arq), m_vistos(m_proprios) {}
     bool podeGravar(uid_t uid)
     {
         for (const auto &[u, pode] : m_vistos)
@@ -126,44 +154,36 @@ public:
 
 private:
     const Alvo &m_arq;
-    std::vector<std::pair<uid_t, bool>> m_vistos;
+    EscritoresVistos m_proprios;
+    EscritoresVistos &m_vistos;
 };
 
-// What of a journal its status tells: a regular file with one link, not the file itself,
-// whose owner may write the file.
-bool podeContar(const struct stat &st, const Alvo &arq, Escritores &escritores)
-{
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && !mesmoArquivo(st, arq.st) && escritores.podeGravar(st.st_uid);
-}
-
-// Whether the name holds a journal that counts for the file. It is judged by its status
-// before anything opens it, and again once open (the name may hold another file by then);
-// nothing of its text is read before.
+// Whether the name holds a journal that counts for the file. Its status is looked at
+// before anything opens it (a regular file with one link whose owner may write the file:
+// names planted by others cost that stat alone), and once open it must stand for the
+// file's writers (soDosEscritores); nothing of its text is read before.
 bool julga(const ArquivoEm &j, const Alvo &arq, Escritores &escritores, bool paraGravar, Candidato &c)
 {
     c.nome = j;
     struct stat st;
-    if (::fstatat(j.pasta, j.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !podeContar(st, arq, escritores))
+    if (::fstatat(j.pasta, j.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_nlink != 1 || !escritores.podeGravar(st.st_uid))
         return false;
     c.fd = paraGravar ? abreRegularParaGravar(j.pasta, j.nome.constData(), &c.st)
                       : abreRegularEm(j.pasta, j.nome.constData(), O_RDONLY, &c.st);
     if (c.fd < 0)
         return false;
-    // Everyone who may write it (its owner, who may always change its rights, included)
-    // must be one who may write the file now: rights taken away since leave a journal
-    // that others may still fill.
     Acl aclDiario;
-    if (!podeContar(c.st, arq, escritores) || !leAcl(c.fd, aclDiario) ||
-        !soEscritoresDe(c.st, aclDiario, arq.st, arq.acl, 2)) {
+    if (!leAcl(c.fd, aclDiario) || !soDosEscritores(c.st, aclDiario, arq.st, arq.acl, 2)) {
         ::close(c.fd);
         c.fd = -1;
         return false;
     }
-    if (c.st.st_size <= 0 || c.st.st_size > kTamanhoMaximo + kMaiorCabecalho)
+    if (c.st.st_size <= 0 || c.st.st_size > kMaiorDiario)
         return true;
     QByteArray bruto;
-    if (leDescritor(c.fd, bruto, j.caminho, kTamanhoMaximo + kMaiorCabecalho) == ErroNenhum)
-        c.inteiro = inteiroPara(bruto, arq.ident, c.conteudo);
+    if (leDescritor(c.fd, bruto, j.caminho, kMaiorDiario) == ErroNenhum)
+        c.inteiro = inteiroPara(bruto, arq.ident, arq.bytes, c.conteudo);
     return true;
 }
 
@@ -197,14 +217,21 @@ bool descarta(const ArquivoEm &j, int fd, const struct stat &st)
     return abertoParaGravar(fd) && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
 }
 
+// The name of an error met making a journal: a refusal means no journal can be kept here.
+int erroDoDiario(const ArquivoEm &j)
+{
+    const int e = ErroDoSistema(errno, j.caminho);
+    return e ? e : int(ErroEscrita);
+}
+
 } // namespace
 
 bool ehNomeProprio(const QByteArray &nome, const QByteArray &arquivo)
 {
-    return ehNomeAleatorio(nome, arquivo + kSufixoProprio, kLetras);
+    return ehNomeAleatorio(nome, arquivo + kSufixoProprio, kLetrasProprias);
 }
 
-bool texto(const ArquivoEm &a, int fd, QByteArray &conteudo)
+bool texto(const ArquivoEm &a, int fd, const QByteArray &lido, QByteArray &conteudo, EscritoresVistos &vistos)
 {
     const QList<ArquivoEm> lista = nomes(a);
     if (lista.isEmpty())
@@ -212,7 +239,8 @@ bool texto(const ArquivoEm &a, int fd, QByteArray &conteudo)
     Alvo arq;
     if (!arq.de(fd))
         return false;
-    Escritores escritores(arq);
+    arq.bytes = lido;
+    Escritores escritores(arq, vistos);
     for (const ArquivoEm &j : lista) {
         Candidato c;
         if (julga(j, arq, escritores, false, c) && c.inteiro) {
@@ -233,6 +261,9 @@ int poeNoLugar(const ArquivoEm &a, int fd)
     Alvo arq;
     if (!arq.de(fd))
         return ErroAcessoCaminho;
+    // A file this user may write but not read: no journal can be judged against it.
+    if (!arq.le(fd, a.caminho))
+        return ErroNenhum;
     Escritores escritores(arq);
     bool posto = false;
     for (const ArquivoEm &j : lista) {
@@ -244,8 +275,8 @@ int poeNoLugar(const ArquivoEm &a, int fd)
                 return e;
             posto = true;
         }
-        // Cut while it was written, made for a file that is gone, or put in place now; an
-        // emptied one of this user's goes too, so its name is free for a new journal.
+        // Cut while it was written, made for another file or another write, or put in place
+        // now; an emptied one of this user's goes too, so its name is free for a new journal.
         if ((c.st.st_size > 0 || c.st.st_uid == ::geteuid()) && !descarta(j, c.fd, c.st) && c.inteiro)
             return ErroPermissao;
     }
@@ -269,39 +300,38 @@ int Escrita::abre(const ArquivoEm &a, int fdArquivo, const QByteArray &conteudo,
         *semPasta = true;
         return ErroNenhum;
     }
+    // What the file holds as the write begins: the journal stands for this write alone
+    // (a file this user may not read is written without one).
+    if (!arq.le(fdArquivo, a.caminho)) {
+        *semPasta = true;
+        return ErroNenhum;
+    }
     // Always a journal made new, with the rights of the file's writers of this moment: one
     // that exists already (emptied, another user's) may be open to users whose right to
     // write the file is gone, and is never written again.
-    const int flagsNovo = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     ArquivoEm j = a.irmao(kSufixo);
-    int fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
-    if (fd < 0 && errno != EEXIST && errno != EACCES && errno != EPERM && errno != EROFS) {
-        const int e = ErroDoSistema(errno, j.caminho);
-        return e ? e : int(ErroEscrita);
-    }
+    int fd = criaNovo(j.pasta, j.nome, O_RDWR, 0600);
+    if (fd < 0 && errno != EEXIST && !ehRecusa(errno))
+        return erroDoDiario(j);
     if (fd < 0) {
         // Something else holds the journal's name (an emptied journal, a planted folder,
         // another user's file): a name of this writer's own, which readers look for too.
-        for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
-            j = a.irmao(nomeAleatorio(kSufixoProprio, kLetras));
-            fd = ::openat(j.pasta, j.nome.constData(), flagsNovo, 0600);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
+        QByteArray proprio;
+        fd = criaComNomeProprio(a.pasta, a.nome + kSufixoProprio, O_RDWR, 0600, proprio);
         if (fd < 0) {
             // A folder this user may not create files in: no journal can be kept here.
-            if (errno == EACCES || errno == EPERM || errno == EROFS) {
+            if (ehRecusa(errno)) {
                 *semPasta = true;
                 return ErroNenhum;
             }
-            const int e = ErroDoSistema(errno, j.caminho);
-            return e ? e : int(ErroEscrita);
+            return erroDoDiario(j);
         }
+        j = a.irmao(proprio.mid(a.nome.size()));
     }
     m_nome = j;
     m_fd = fd;
     direitosDoArquivo(fd, arq.st, arq.acl);
-    const QByteArray t = textoDoDiario(conteudo, arq.ident);
+    const QByteArray t = textoDoDiario(conteudo, arq.bytes, arq.ident);
     const bool ok = ::fstat(fd, &m_st) == 0 && reservaEspaco(fd, t.size()) && escreveTudo(fd, t, j.caminho) &&
                     ::fsync(fd) == 0 && sincronizaPasta(j.pasta);
     if (ok)

@@ -4,27 +4,37 @@
 // leaves a file that reads whole (a read takes a complete journal's text instead).
 //
 // A journal counts only when it is a regular file with one link that is not the file
-// itself, was made for this very file (its device and inode are in its header), and
-// everyone who may write it (its owner, its group, the others, its ACL's users and groups)
-// may write the file now (by id and all groups, mode and ACL): anyone else may plant one,
-// and a right taken away leaves a journal that its old holder may still fill. One that
-// does not count is never read, written, emptied or removed, and never stops a write.
-// Each write in place makes its journal new (never writing into one that exists), with
-// the rights of the file's writers of that moment; where something holds the journal's
-// name, under a name of its own ("<file>.diario-" and twelve letters or digits), which
-// readers always look for too. A name is judged by its status before anything opens it,
-// and the owners' rights are looked up once per owner: names planted by a user who may
-// not write the file cost one stat each.
+// itself, was made for this very file (its device, inode and birth time are in its
+// header) and for this very write (it holds the text the file held as the write began,
+// and the file still holds that, the new text or a mix of the two: once anyone wrote the
+// file otherwise, it never counts again), and everyone who may write it may write the
+// file now (soDosEscritores): anyone else may plant one, and a right taken away leaves a
+// journal that its old holder may still fill. One that does not count is never read,
+// written, emptied or removed, and never stops a write. Each write in place makes its
+// journal new (never writing into one that exists), with the rights of the file's writers
+// of that moment; where something holds the journal's name, under a name of its own
+// ("<file>.diario-" and twelve letters or digits), which readers always look for too. A
+// name is judged by its status before anything opens it, and the owners' rights are
+// looked up once per owner: names planted by a user who may not write the file cost one
+// stat each.
 #include "pasta.h"
 
 #include <QByteArray>
 
 #include <sys/stat.h>
 
+#include <utility>
+#include <vector>
+
 namespace diario {
 
-// The file's text from a complete journal that counts, if there is one. fd: the file, open.
-bool texto(const ArquivoEm &a, int fd, QByteArray &conteudo);
+// Who may write the file, as far as one read looked them up: its several looks for a
+// journal ask the account database once per owner.
+using EscritoresVistos = std::vector<std::pair<uid_t, bool>>;
+
+// The file's text from a complete journal that counts, if there is one. fd: the file,
+// open; lido: the bytes just read from it.
+bool texto(const ArquivoEm &a, int fd, const QByteArray &lido, QByteArray &conteudo, EscritoresVistos &vistos);
 
 // Before a write (under the file's lock): a complete journal of a write in place that was
 // cut off is put in place into the file first and then cleared, so that no later read

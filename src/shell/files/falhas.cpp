@@ -59,6 +59,8 @@ bool CaminhoDeRede(const QString &caminho)
     return false;
 }
 
+bool ehRecusa(int codigo) { return codigo == EACCES || codigo == EPERM || codigo == EROFS; }
+
 int ErroDoSistema(int codigo, const QString &caminho)
 {
     switch (codigo) {

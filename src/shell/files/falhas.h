@@ -40,5 +40,8 @@ void instalaFalhasArquivo(FalhasArquivo *f);
 // The program's error number (52, 70, 71, 75, 76, 61) for a system error code (errno)
 // met on a file or folder.
 int ErroDoSistema(int codigo, const QString &caminho);
+// Whether a system error code means that this user may not do it there (his rights, a
+// read-only disk), as opposed to a fault of the disk or the name.
+bool ehRecusa(int codigo);
 // True for a share name (two leading separators) or a folder on a network file system.
 bool CaminhoDeRede(const QString &caminho);

@@ -162,6 +162,22 @@ QByteArray nomeAleatorio(const QByteArray &prefixo, int n)
     return r;
 }
 
+int criaNovo(int pasta, const QByteArray &nome, int acesso, mode_t modo)
+{
+    return ::openat(pasta, nome.constData(), acesso | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, modo);
+}
+
+int criaComNomeProprio(int pasta, const QByteArray &prefixo, int acesso, mode_t modo, QByteArray &nome)
+{
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        nome = nomeAleatorio(prefixo, kLetrasProprias);
+        const int fd = criaNovo(pasta, nome, acesso, modo);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool ehNomeAleatorio(const QByteArray &nome, const QByteArray &prefixo, int n)
 {
     if (nome.size() != prefixo.size() + n || !nome.startsWith(prefixo))

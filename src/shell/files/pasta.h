@@ -63,6 +63,17 @@ QByteArray nomeAleatorio(const QByteArray &prefixo, int n);
 // Whether nome is the prefix followed by n letters or digits (as nomeAleatorio makes).
 bool ehNomeAleatorio(const QByteArray &nome, const QByteArray &prefixo, int n);
 
+// How many random letters the names of a writer's own have (temporaries, journals, lock
+// files before they are published): enough that nobody guesses one in advance.
+inline constexpr int kLetrasProprias = 12;
+// Makes a new file at the name, never through a link, never blocking, never opening one
+// that is there (acesso: O_RDWR or O_WRONLY; modo before the umask): the descriptor, or -1
+// with errno (EEXIST: the name is taken).
+int criaNovo(int pasta, const QByteArray &nome, int acesso, mode_t modo);
+// The same under a name of this writer's own, the prefix and kLetrasProprias random
+// letters, another one while the name drawn is taken: nome gets the name made.
+int criaComNomeProprio(int pasta, const QByteArray &prefixo, int acesso, mode_t modo, QByteArray &nome);
+
 bool existeArquivo(const QString &caminho);   // a normal file (not hidden, not a folder)
 bool existePasta(const QString &caminho);
 int excluirArquivo(const QString &caminho);

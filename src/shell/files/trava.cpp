@@ -1,23 +1,21 @@
 #include "trava.h"
 
 #include "abertura.h"
-#include "acl.h"
 #include "escrita.h"
 #include "falhas.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,14 +23,29 @@ namespace {
 // Where flock is not kept (some network file systems), age alone tells: a lock file older
 // than this was left by a crash.
 constexpr int kVelha = 4000;
+// How long the owner of a lock file that no longer counts (or root) lets a write that
+// holds it finish before he replaces it: a write takes milliseconds.
+constexpr int kEsperaTroca = 1000;
 constexpr char kSufixoTrava[] = ".lck";
 constexpr char kSufixoParticular[] = ".lck-";
-constexpr int kLetras = 12;
 
 std::vector<std::pair<dev_t, ino_t>> &travadosAquiLista()
 {
     thread_local std::vector<std::pair<dev_t, ino_t>> t;
     return t;
+}
+
+struct Recusa {
+    QString arquivo;
+    MotivoRecusa motivo = MotivoRecusa::ArquivoTrava;
+    QString objeto;
+    uid_t dono = 0;
+};
+
+Recusa &recusa()
+{
+    thread_local Recusa r;
+    return r;
 }
 
 // The lock file's text, as the toolkit's lock files have it: process id, program name and
@@ -43,11 +56,22 @@ QByteArray textoDaTrava()
            QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
-bool semFlock(int erro) { return erro != EWOULDBLOCK; }
-
-// How long a lock file may keep a second name: its maker links it to the lock's name, then
-// removes the name it was made under.
-constexpr int kEsperaVinculo = 1000;
+// Takes the flock op on fd, waiting while another holds it until the timer reaches limite
+// (ms): 0 once had, EWOULDBLOCK when it was held throughout, another error where the file
+// system keeps no flock.
+int esperaFlock(int fd, int op, const QElapsedTimer &t, qint64 limite)
+{
+    for (;;) {
+        if (::flock(fd, op | LOCK_NB) == 0)
+            return 0;
+        const int e = errno;
+        if (e == EINTR)
+            continue;
+        if (e != EWOULDBLOCK || t.elapsed() >= limite)
+            return e;
+        QThread::msleep(10);
+    }
+}
 
 // What the lock file's rights are held against: the file, or, while it is missing, its
 // folder (whoever may write the folder may make the file).
@@ -61,7 +85,7 @@ Referencia referencia(const ArquivoEm &a)
 {
     Referencia r;
     int fd = abreRegularParaGravar(a.pasta, a.nome.constData(), &r.st);
-    if (fd < 0 && (errno == EACCES || errno == EPERM))
+    if (fd < 0 && ehRecusa(errno))
         fd = abreRegularEm(a.pasta, a.nome.constData(), O_WRONLY, &r.st);
     if (fd >= 0) {
         r.ok = leAcl(fd, r.acl);
@@ -75,54 +99,101 @@ Referencia referencia(const ArquivoEm &a)
     return r;
 }
 
-// A lock file counts when only the file's writers may open it (its owner one of them):
-// nobody else can then hold its lock or its name.
-bool conta(int fd, const struct stat &st, const Referencia &ref)
-{
-    Acl acl;
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && leAcl(fd, acl) && soEscritoresDe(st, acl, ref.st, ref.acl, 6);
-}
-
 bool idadeVelha(const struct stat &st)
 {
     const qint64 idadeMs = QDateTime::currentMSecsSinceEpoch() - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
     return qAbs(idadeMs) > kVelha;
 }
 
-// The lock file at the name, open for reading and writing, when it counts (one of this
-// user's own whose rights have gone out of date, or root's to mend, is given the writers'
-// rights of now): -1 with errno ENOENT when there is none, else -1 when it does not count
-// (st then tells its owner where it is a regular file). *soSeLivre: it does not count only
-// because users who may no longer write the file (rights taken away since it was made) may
-// still open it; it may be taken where it is free, never waited on.
-int abreTrava(int pasta, const QByteArray &nome, const Referencia &ref, struct stat &st, bool *soSeLivre = nullptr)
+bool aindaNoNome(int pasta, const QByteArray &nome, const struct stat &st)
 {
-    if (soSeLivre)
-        *soSeLivre = false;
-    const int fd = abreRegularEm(pasta, nome.constData(), O_RDWR, &st);
-    if (fd < 0) {
-        if (errno != ENOENT && ::fstatat(pasta, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            st = {};
-        return -1;
-    }
-    if (conta(fd, st, ref))
-        return fd;
-    const uid_t eu = ::geteuid();
-    const bool doEscritor = st.st_nlink == 1 && podeGravar(st.st_uid, ref.st, ref.acl);
-    if (doEscritor && (st.st_uid == eu || eu == 0)) {
-        direitosDoArquivo(fd, ref.st, ref.acl, true);
-        if (::fstat(fd, &st) == 0 && conta(fd, st, ref))
-            return fd;
-    }
-    if (doEscritor && soSeLivre) {
-        *soSeLivre = true;
-        return fd;
-    }
-    ::close(fd);
-    errno = EACCES;
-    return -1;
+    struct stat atual;
+    return ::fstatat(pasta, nome.constData(), &atual, AT_SYMLINK_NOFOLLOW) == 0 && mesmoArquivo(atual, st);
 }
 
+// Removes a name of the lock file's own (a maker that died between publishing it and
+// removing the name it was made under leaves that second link; it is nobody else's).
+void removeNomesParticulares(const ArquivoEm &a, const struct stat &trava)
+{
+    QList<QByteArray> nomes;
+    if (!nomesDaPasta(a.pasta, nomes))
+        return;
+    for (const QByteArray &n : std::as_const(nomes)) {
+        struct stat st;
+        if (ehNomeParticularDaTrava(n, a.nome) && ::fstatat(a.pasta, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mesmoArquivo(st, trava) &&
+            falhasArquivo().falhaArquivo(OpArquivo::Excluir, a.irmao(n.mid(a.nome.size())).caminho) == ErroNenhum)
+            excluiSeMesmo(a.pasta, n, st);
+    }
+}
+
+// What the lock's name holds, and what this writer may do with it.
+enum class Juizo {
+    Ausente,    // nothing: a lock file can be made
+    Conta,      // a lock file of the writers: waited for
+    Trocar,     // this user's own (or root's to take) that no longer counts: replaced
+    SoSeLivre,  // a writer's that no longer counts: taken only where free
+    Recusada,   // anything else: the write is refused
+};
+
+struct Vista {
+    Juizo juizo = Juizo::Recusada;
+    int fd = -1;
+    struct stat st {};
+    Vista() = default;
+    Vista(const Vista &) = delete;
+    Vista &operator=(const Vista &) = delete;
+    ~Vista()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int solta() { return std::exchange(fd, -1); }
+};
+
+void examina(const ArquivoEm &a, const QByteArray &nomeTrava, const Referencia &ref, Vista &v)
+{
+    if (::fstatat(a.pasta, nomeTrava.constData(), &v.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        v.juizo = errno == ENOENT ? Juizo::Ausente : Juizo::Recusada;
+        v.st = {};
+        return;
+    }
+    if (S_ISREG(v.st.st_mode) && v.st.st_nlink > 1) {
+        removeNomesParticulares(a, v.st);
+        if (::fstatat(a.pasta, nomeTrava.constData(), &v.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            v.juizo = errno == ENOENT ? Juizo::Ausente : Juizo::Recusada;
+            return;
+        }
+    }
+    // A second name (anyone's link) or no regular file: nothing to open.
+    v.juizo = Juizo::Recusada;
+    if (!S_ISREG(v.st.st_mode) || v.st.st_nlink != 1)
+        return;
+    struct stat aberto;
+    v.fd = abreRegularEm(a.pasta, nomeTrava.constData(), O_RDWR, &aberto);
+    if (v.fd < 0) {
+        if (errno == ENOENT)
+            v.juizo = Juizo::Ausente;
+        return;
+    }
+    v.st = aberto;
+    const uid_t eu = ::geteuid();
+    const bool dono = v.st.st_uid == eu || eu == 0;
+    Acl acl;
+    // Its owner (or root) gives the writers of now a new one where its rights are not
+    // theirs: one given the right since may then open it.
+    if (leAcl(v.fd, acl) && soDosEscritores(v.st, acl, ref.st, ref.acl, 6) &&
+        (!dono || temDireitosDoArquivo(v.fd, v.st, ref.st, ref.acl, true))) {
+        v.juizo = Juizo::Conta;
+        return;
+    }
+    if (v.st.st_nlink != 1)
+        return;
+    if (dono)
+        v.juizo = Juizo::Trocar;
+    else if (podeGravar(v.st.st_uid, ref.st, ref.acl))
+        v.juizo = Juizo::SoSeLivre;
+}
 
 } // namespace
 
@@ -134,136 +205,174 @@ bool travadoAqui(const struct stat &st)
     return false;
 }
 
-QByteArray nomeParticularDaTrava(const QByteArray &arquivo) { return nomeAleatorio(arquivo + kSufixoParticular, kLetras); }
-
 bool ehNomeParticularDaTrava(const QByteArray &nome, const QByteArray &arquivo)
 {
-    return ehNomeAleatorio(nome, arquivo + kSufixoParticular, kLetras);
+    return ehNomeAleatorio(nome, arquivo + kSufixoParticular, kLetrasProprias);
+}
+
+void anotaRecusa(const QString &arquivo, MotivoRecusa motivo, const QString &objeto, uid_t dono)
+{
+    recusa() = Recusa{arquivo, motivo, objeto, dono};
+}
+
+void limpaRecusa() { recusa() = Recusa{}; }
+
+QString avisoDaGravacaoRecusada(const QString &arquivo)
+{
+    const Recusa &r = recusa();
+    if (r.arquivo.isEmpty() || r.arquivo != arquivo)
+        return QString();
+    if (r.motivo == MotivoRecusa::OutroVinculo)
+        return QStringLiteral("O arquivo \"%1\", do usuário %2, tem outro nome no disco (um vínculo) e só o seu dono pode "
+                              "gravá-lo. Peça ao administrador do computador que exclua o outro nome.")
+            .arg(QDir::toNativeSeparators(r.objeto), nomeDoUsuario(r.dono));
+    return QStringLiteral("O arquivo de trava \"%1\", do usuário %2, impede a gravação. Peça ao administrador do "
+                          "computador que o exclua.")
+        .arg(QDir::toNativeSeparators(r.objeto), nomeDoUsuario(r.dono));
 }
 
 // Makes the lock file, held: under a name of this writer's own first, with the writers'
 // rights and its flock, then linked to the lock's name (which fails while the name is
-// taken), so a published lock file is held from the start. 1: made and held; 0: none can
-// be made here; 2: the name was taken meanwhile.
-int TravaArquivo::criaTrava(const ArquivoEm &a, const struct stat &refSt, const Acl &refAcl)
+// taken), so a published lock file is held from the start.
+TravaArquivo::Criacao TravaArquivo::criaTrava(const ArquivoEm &a, const struct stat &refSt, const Acl &refAcl)
 {
     QByteArray particular;
-    int fd = -1;
-    for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
-        particular = nomeParticularDaTrava(a.nome);
-        fd = ::openat(a.pasta, particular.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    int fd = criaComNomeProprio(a.pasta, a.nome + kSufixoParticular, O_RDWR, 0600, particular);
     // A folder this user cannot write: no lock file can be made here.
     if (fd < 0)
-        return 0;
+        return Criacao::NenhumaAqui;
     direitosDoArquivo(fd, refSt, refAcl, true);
     const QByteArray t = textoDaTrava();
     escreveEm(fd, t.constData(), t.size(), 0);
     struct stat nosso;
-    ::fstat(fd, &nosso);
+    if (::fstat(fd, &nosso) != 0) {
+        ::close(fd);
+        ::unlinkat(a.pasta, particular.constData(), 0);
+        return Criacao::NenhumaAqui;
+    }
     const bool comFlock = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (comFlock && ::linkat(a.pasta, particular.constData(), a.pasta, m_nomeTrava.constData(), 0) == 0) {
         excluiSeMesmo(a.pasta, particular, nosso);
         m_fdTrava = fd;
-        return 1;
+        return Criacao::Criada;
     }
     const int erro = errno;
     excluiSeMesmo(a.pasta, particular, nosso);
     ::close(fd);
     if (comFlock && erro != EPERM && erro != ENOTSUP && erro != EOPNOTSUPP && erro != ENOSYS && erro != EMLINK)
-        return erro == EEXIST ? 2 : 0;
+        return erro == EEXIST ? Criacao::NomeTomado : Criacao::NenhumaAqui;
     // Without flock or hard links here (some network file systems), the old way: made at
     // its name at once, then locked; without flock it is the lock by being there, and is
     // removed after the write.
-    fd = ::openat(a.pasta, m_nomeTrava.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    fd = criaNovo(a.pasta, m_nomeTrava, O_RDWR, 0600);
     if (fd < 0)
-        return errno == EEXIST ? 2 : 0;
+        return errno == EEXIST ? Criacao::NomeTomado : Criacao::NenhumaAqui;
     direitosDoArquivo(fd, refSt, refAcl, true);
     escreveEm(fd, t.constData(), t.size(), 0);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (!semFlock(errno)) {
+        if (errno == EWOULDBLOCK) {
             ::close(fd);   // another writer took it in the meantime: waited for as any
-            return 2;
+            return Criacao::NomeTomado;
         }
         m_removeAoFim = true;
     }
     m_fdTrava = fd;
-    return 1;
+    return Criacao::Criada;
 }
 
-// 1: the lock file is held; 0: none can be had here (the lock on the file alone guards
-// it); -1: another writer held it through the wait, or the name holds no lock file that
-// counts (never waited on).
-int TravaArquivo::pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTrava, qint64 limite)
+TravaArquivo::Pega TravaArquivo::pegaArquivoTrava(const ArquivoEm &a, const QString &caminhoTrava, const QElapsedTimer &t)
 {
-    QElapsedTimer espera;
-    espera.start();
-    for (;;) {
+    const auto recusada = [&](const struct stat &st) {
+        if (st.st_mode != 0)
+            anotaRecusa(a.caminho, MotivoRecusa::ArquivoTrava, caminhoTrava, st.st_uid);
+        return Pega::Recusada;
+    };
+    struct stat ultimo {};
+    bool trocou = false;
+    for (bool primeira = true;; primeira = false) {
+        if (!primeira && t.elapsed() >= kEspera)
+            return recusada(ultimo);
         const Referencia ref = referencia(a);
         if (!ref.ok)
-            return 0;
-        struct stat st;
-        bool soSeLivre = false;
-        const int fd = abreTrava(a.pasta, m_nomeTrava, ref, st, &soSeLivre);
-        if (fd < 0 && errno == ENOENT) {
-            // Made only by one who may write the file: nobody else's counts.
-            if (!euPossoGravar(ref.st, ref.acl))
-                return 0;
-            const int r = criaTrava(a, ref.st, ref.acl);
-            if (r == 2)
-                continue;
-            m_criada = r == 1;
-            return r;
-        }
-        if (fd < 0) {
-            // Its maker is between linking it and removing its own name.
-            if (S_ISREG(st.st_mode) && st.st_nlink > 1 && espera.elapsed() < kEsperaVinculo) {
-                QThread::msleep(5);
+            return Pega::Nenhuma;
+        // A user who may not write the file has nothing to lock: his write is refused by
+        // his own rights, and he makes, replaces and waits for nothing.
+        if (!euPossoGravar(ref.st, ref.acl))
+            return Pega::SemDireito;
+        Vista v;
+        examina(a, m_nomeTrava, ref, v);
+        ultimo = v.st;
+        switch (v.juizo) {
+        case Juizo::Ausente:
+            switch (criaTrava(a, ref.st, ref.acl)) {
+            case Criacao::Criada:
+                m_criada = true;
+                // A writer without a lock file could have begun only while there was none
+                // at all: not while one was being replaced.
+                m_esperaArquivo = !trocou;
+                return Pega::Tida;
+            case Criacao::NenhumaAqui:
+                return Pega::Nenhuma;
+            case Criacao::NomeTomado:
                 continue;
             }
-            return -1;
-        }
-        int r;
-        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK && !soSeLivre && espera.elapsed() < limite)
-            QThread::msleep(20);
-        if (r != 0 && !semFlock(errno)) {
-            ::close(fd);
-            return -1;
-        }
-        if (r != 0) {
+            continue;
+        case Juizo::Recusada:
+            return recusada(v.st);
+        case Juizo::SoSeLivre:
+            if (::flock(v.fd, LOCK_EX | LOCK_NB) == 0 && aindaNoNome(a.pasta, m_nomeTrava, v.st)) {
+                m_fdTrava = v.solta();
+                return Pega::Tida;
+            }
+            return recusada(v.st);
+        case Juizo::Trocar:
+            // Never changed in place: a descriptor that a right taken away left open would
+            // go on holding it. A new one takes its name.
+            {
+                const bool tida = esperaFlock(v.fd, LOCK_EX, t, std::min<qint64>(t.elapsed() + kEsperaTroca, kEspera)) == 0;
+                if (falhasArquivo().falhaArquivo(OpArquivo::Excluir, caminhoTrava) == ErroNenhum &&
+                    excluiSeMesmo(a.pasta, m_nomeTrava, v.st)) {
+                    sincronizaPasta(a.pasta);
+                    trocou = true;
+                    continue;
+                }
+                // Not removable here (another user's in a sticky folder): held where it
+                // was let go, as any writer's that no longer counts.
+                if (tida && aindaNoNome(a.pasta, m_nomeTrava, v.st)) {
+                    m_fdTrava = v.solta();
+                    return Pega::Tida;
+                }
+                if (aindaNoNome(a.pasta, m_nomeTrava, v.st))
+                    return recusada(v.st);
+                continue;
+            }
+        case Juizo::Conta: {
+            const int r = esperaFlock(v.fd, LOCK_EX, t, kEspera);
+            if (r == 0) {
+                // Held: still the one the name holds (an administrator may have removed it).
+                if (aindaNoNome(a.pasta, m_nomeTrava, v.st)) {
+                    m_fdTrava = v.solta();
+                    return Pega::Tida;
+                }
+                continue;
+            }
+            if (r == EWOULDBLOCK)
+                return recusada(v.st);
             // No flock here: a lock file is the lock by being there, and one older than
             // kVelha was left by a writer that died.
-            ::close(fd);
-            if (soSeLivre)
-                return -1;
-            if (idadeVelha(st) && falhasArquivo().falhaArquivo(OpArquivo::Excluir, caminhoTrava) == ErroNenhum &&
-                excluiSeMesmo(a.pasta, m_nomeTrava, st))
+            if (idadeVelha(v.st) && falhasArquivo().falhaArquivo(OpArquivo::Excluir, caminhoTrava) == ErroNenhum &&
+                excluiSeMesmo(a.pasta, m_nomeTrava, v.st))
                 continue;
-            if (espera.elapsed() >= limite)
-                return -1;
             QThread::msleep(20);
             continue;
         }
-        // Held: still the one the name holds (an administrator may have removed it).
-        struct stat atual;
-        if (::fstatat(a.pasta, m_nomeTrava.constData(), &atual, AT_SYMLINK_NOFOLLOW) == 0 && mesmoArquivo(atual, st)) {
-            // Its owner (or root) keeps its rights those of the file's writers of now.
-            const uid_t eu = ::geteuid();
-            if (st.st_uid == eu || eu == 0)
-                direitosDoArquivo(fd, ref.st, ref.acl, true);
-            m_fdTrava = fd;
-            return 1;
         }
-        ::close(fd);
-        if (espera.elapsed() >= limite)
-            return -1;
     }
 }
 
 TravaArquivo::TravaArquivo(const QString &arquivo)
 {
+    limpaRecusa();
     QByteArray nome;
     m_pasta = PastaAberta::deArquivo(arquivo, &nome);
     if (m_pasta.ok())
@@ -272,69 +381,76 @@ TravaArquivo::TravaArquivo(const QString &arquivo)
 
 TravaArquivo::TravaArquivo(const ArquivoEm &arquivo)
 {
+    limpaRecusa();
     if (arquivo.pasta >= 0 && !arquivo.nome.isEmpty())
         trava(arquivo);
 }
 
 void TravaArquivo::trava(const ArquivoEm &a)
 {
-    QElapsedTimer espera;
-    espera.start();
+    QElapsedTimer t;
+    t.start();
     m_nomeTrava = a.nome + kSufixoTrava;
     const QString caminhoTrava = a.caminho + QLatin1String(kSufixoTrava);
     bool comArquivoTrava = false;
     if (falhasArquivo().falhaArquivo(OpArquivo::Criar, caminhoTrava) == ErroNenhum) {
-        const int r = pegaArquivoTrava(a, caminhoTrava, kEspera);
-        if (r < 0)
+        const Pega r = pegaArquivoTrava(a, caminhoTrava, t);
+        if (r == Pega::Recusada)
             return;
-        comArquivoTrava = r > 0;
+        if (r == Pega::SemDireito) {
+            // Nothing is locked; the write that follows fails on its own with its error.
+            m_fd = abreRegularEm(a.pasta, a.nome.constData(), O_RDONLY);
+            m_ok = true;
+            return;
+        }
+        comArquivoTrava = r == Pega::Tida;
         if (comArquivoTrava)
             m_dir = ::dup(a.pasta);
     }
-    // The lock on the file itself. With the lock file held, it is taken only where it is
-    // free (or, by the writer that made the lock file, where a writer that could make none
-    // may hold it): a reader may hold it too, and no reader stops a write. Without one, it
-    // alone keeps the writers apart, and a writer that replaces the file renames a new
-    // one into its name while another waits on the old one: it counts only on the file
-    // the name still holds once it is had.
-    const qint64 esperaArquivo = !comArquivoTrava ? kEspera : m_criada ? espera.elapsed() + kEspera : 0;
     for (;;) {
         // Opened for writing where it may be (a network file system grants an exclusive
         // lock only then), else for reading.
-        struct stat travado, atual;
-        const int fd = abreRegularParaGravar(a.pasta, a.nome.constData(), &travado);
+        struct stat aberto;
+        const int fd = abreRegularParaGravar(a.pasta, a.nome.constData(), &aberto);
         if (fd < 0) {
             // A missing file is made under the lock file alone; a link is never written,
             // and a FIFO or a device in the file's place is no file to write.
             m_ok = comArquivoTrava && errno != ELOOP && errno != EINVAL && errno != EISDIR;
             return;
         }
-        int r;
-        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK && espera.elapsed() < esperaArquivo)
-            QThread::msleep(20);
-        if (r != 0 && !comArquivoTrava) {
-            // A file system without such locks leaves nothing to guard it.
-            ::close(fd);
-            return;
+        // With no lock file, the file's own flock alone keeps the writers apart; a writer
+        // that replaces the file renames a new one into its name while another waits on the
+        // old one, so it counts only on the file the name still holds once it is had.
+        if (comArquivoTrava && m_esperaArquivo) {
+            // The lock file's maker lets a writer that could make none, and so holds the
+            // file's own flock, finish first; nobody else takes that flock.
+            esperaFlock(fd, LOCK_EX, t, t.elapsed() + kEspera);
+        } else if (!comArquivoTrava) {
+            if (esperaFlock(fd, LOCK_EX, t, kEspera) != 0) {
+                ::close(fd);
+                return;
+            }
+            if (!aindaNoNome(a.pasta, a.nome, aberto)) {
+                ::close(fd);
+                if (t.elapsed() >= kEspera)
+                    return;
+                continue;
+            }
         }
-        if (comArquivoTrava ||
-            (::fstatat(a.pasta, a.nome.constData(), &atual, AT_SYMLINK_NOFOLLOW) == 0 && mesmoArquivo(travado, atual))) {
-            m_fd = fd;
-            m_dev = travado.st_dev;
-            m_ino = travado.st_ino;
-            travadosAquiLista().emplace_back(m_dev, m_ino);
-            m_ok = true;
-            return;
-        }
-        ::close(fd);
-        if (espera.elapsed() >= kEspera)
-            return;
+        m_fd = fd;
+        m_dev = aberto.st_dev;
+        m_ino = aberto.st_ino;
+        travadosAquiLista().emplace_back(m_dev, m_ino);
+        m_ok = true;
+        return;
     }
 }
 
 TravaArquivo::~TravaArquivo()
 {
-    if (m_fd >= 0) {
+    if (m_fd >= 0 && m_dev == 0 && m_ino == 0) {
+        ::close(m_fd);
+    } else if (m_fd >= 0) {
         auto &t = travadosAquiLista();
         for (auto it = t.begin(); it != t.end(); ++it)
             if (it->first == m_dev && it->second == m_ino) {
@@ -357,28 +473,6 @@ TravaArquivo::~TravaArquivo()
     }
     if (m_dir >= 0)
         ::close(m_dir);
-}
-
-QString avisoDeTravaQueImpede(const QString &arquivo)
-{
-    QByteArray nome;
-    const PastaAberta p = PastaAberta::deArquivo(arquivo, &nome);
-    if (!p.ok())
-        return QString();
-    const Referencia ref = referencia(ArquivoEm{p.fd(), nome, arquivo});
-    // A user who may not write the file is stopped by his own rights.
-    if (!ref.ok || !euPossoGravar(ref.st, ref.acl))
-        return QString();
-    struct stat st{};
-    const int fd = abreTrava(p.fd(), nome + kSufixoTrava, ref, st);
-    if (fd >= 0 || errno == ENOENT) {
-        if (fd >= 0)
-            ::close(fd);
-        return QString();
-    }
-    return QStringLiteral("O arquivo de trava \"%1\", do usuário %2, impede a gravação. Peça ao administrador do "
-                          "computador que o exclua.")
-        .arg(QDir::toNativeSeparators(arquivo + QLatin1String(kSufixoTrava)), nomeDoUsuario(st.st_uid));
 }
 
 void criaArquivoTrava(const QString &arquivo) { const TravaArquivo trava(arquivo); }

@@ -33,7 +33,8 @@ private slots:
     void temporariosDeixados();
     void aclMantida();
     void travaSoNoArquivo();
-    void leituraEsperaEscritaNoLugar();
+    void leituraDuranteEscritaNoLugar_data();
+    void leituraDuranteEscritaNoLugar();
     void erroNoMeioDaLeitura_data();
     void erroNoMeioDaLeitura();
 };
@@ -289,29 +290,76 @@ void TstArquivos::travaSoNoArquivo()
     QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nA=1\r\nB=2\r\n"));
 }
 
-// A read while a writer of the program changes the file in place waits for it and reads
-// the whole new text, not the half-written one.
-void TstArquivos::leituraEsperaEscritaNoLugar()
+// A read that meets a write in place half done (the file's old text followed by the room
+// taken for its growth) reads the whole new text from its journal, never the torn file,
+// and waits for no lock, also while another user holds one on the file.
+namespace {
+
+// Sends every write of the file (not of its journal) in place, and holds the first one
+// just before its bytes go into the file, until let go.
+class PausaNaEscrita : public FalhasArquivo {
+public:
+    explicit PausaNaEscrita(const QString &arquivo) : m_arquivo(arquivo) {}
+    int falhaArquivo(OpArquivo op, const QString &caminho) override
+    {
+        return op == OpArquivo::Criar && caminho == m_arquivo ? int(ErroPermissao) : int(ErroNenhum);
+    }
+    qint64 corteEscrita(const QString &caminho, qint64 n) override
+    {
+        if (caminho == m_arquivo && n > 0 && !parada.exchange(true))
+            while (!solta)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return -1;
+    }
+    std::atomic<bool> parada{false}, solta{false};
+
+private:
+    QString m_arquivo;
+};
+
+} // namespace
+
+void TstArquivos::leituraDuranteEscritaNoLugar_data()
 {
+    QTest::addColumn<int>("flockDeOutro");
+    QTest::newRow("no other lock") << 0;
+    QTest::newRow("a reader's exclusive flock on the file") << int(LOCK_EX);
+    QTest::newRow("a reader's shared flock on the file") << int(LOCK_SH);
+}
+
+void TstArquivos::leituraDuranteEscritaNoLugar()
+{
+    QFETCH(int, flockDeOutro);
     AmbienteTeste env;
-    env.grava(QStringLiteral("Dados/config.ini"), "[Config]\r\nTocarSom=1\r\n");
+    const QByteArray velho = "[Config]\r\nTocarSom=1\r\n";
+    env.grava(QStringLiteral("Dados/config.ini"), velho);
     const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
-    std::atomic<bool> metade{false};
-    std::thread escritor([&] {
-        const TravaArquivo trava(ini);
-        const int fd = ::open(QFile::encodeName(ini).constData(), O_WRONLY | O_CLOEXEC);
-        const QByteArray novo = "[Config]\r\nTocarSom=0\r\nABNT2=1\r\n";
-        ::pwrite(fd, novo.constData(), 12, 0);
-        metade = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::pwrite(fd, novo.constData(), size_t(novo.size()), 0);
-        ::close(fd);
-    });
-    while (!metade)
+    const int outro = ::open(QFile::encodeName(ini).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(outro >= 0 && (!flockDeOutro || ::flock(outro, flockDeOutro) == 0));
+    PausaNaEscrita pausa(ini);
+    instalaFalhasArquivo(&pausa);
+    std::thread escritor([&] { GravaConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("1")); });
+    while (!pausa.parada)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const QString lido = LeConfig(QStringLiteral("Config"), QStringLiteral("ABNT2"), QStringLiteral("?"));
+    // The file is torn now: its old text, then zeros.
+    QByteArray torn;
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    torn = f.readAll();
+    QVERIFY2(torn.startsWith(velho) && torn.size() > velho.size() && torn.endsWith('\0'), torn.toHex().constData());
+    QElapsedTimer t;
+    t.start();
+    QByteArray lido;
+    const int e = lerArquivo(ini, lido);
+    const qint64 ms = t.elapsed();
+    pausa.solta = true;
     escritor.join();
-    QCOMPARE(lido, QStringLiteral("1"));
+    instalaFalhasArquivo(&env.s);
+    ::close(outro);
+    QCOMPARE(e, 0);
+    QCOMPARE(lido, velho + "ABNT2=1\r\n");
+    QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), velho + "ABNT2=1\r\n");
 }
 
 // A read that fails part-way through the file is a failed read, never the part read taken

@@ -792,22 +792,38 @@ void TstDiario::travaDeQuemNaoPodeGravar()
     FlockDeOutro estranho(kEstranho, trava, O_RDWR, LOCK_EX);
     ::umask(mascara);
     QVERIFY(estranho.pid > 0);
-    QElapsedTimer t;
-    t.start();
-    const int r = como(escritor, [&] { return mudaArquivo(arq, [](const QByteArray &b) { return b + "9=x\r\n"; }); });
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
-    QCOMPARE(r, int(ErroPermissao));
-    QCOMPARE(bytesDe(arq), velho);
     // Named by his account's name where the machine knows him.
     const struct passwd *pw = ::getpwuid(kEstranho);
     const QString dono = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(kEstranho);
-    QCOMPARE(como(escritor, [&] {
-                 const QString aviso = avisoDeTravaQueImpede(arq);
-                 return aviso.contains(QLatin1Char('"') + trava + QLatin1Char('"')) && aviso.contains(dono) ? 0 : 1;
+    const auto escreve = [&](uid_t quem) {
+        return como(quem, [&] {
+            const int r = mudaArquivo(arq, [](const QByteArray &b) { return b + "9=x\r\n"; });
+            const QString aviso = avisoDaGravacaoRecusada(arq);
+            if (r == 0)
+                return 0;
+            if (r != int(ErroPermissao))
+                return 1;
+            return aviso.contains(QLatin1Char('"') + trava + QLatin1Char('"')) && aviso.contains(dono) ? 70 : 2;
+        });
+    };
+    QElapsedTimer t;
+    t.start();
+    const int r = escreve(escritor);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    if (escritor == 0) {
+        // Root replaces it with a lock file of the writers: the stranger's lock holds nothing.
+        QCOMPARE(r, 0);
+        QCOMPARE(bytesDe(arq), velho + "9=x\r\n");
+        return;
+    }
+    QCOMPARE(r, int(ErroPermissao));
+    QCOMPARE(bytesDe(arq), velho);
+    // A user who may not write the register is told nothing of it.
+    QCOMPARE(como(kOutro, [&] {
+                 mudaArquivo(arq, [](const QByteArray &b) { return b + "9=x\r\n"; });
+                 return avisoDaGravacaoRecusada(arq).isEmpty() ? 0 : 1;
              }),
              0);
-    // A user who may not write the register is told nothing of it.
-    QCOMPARE(como(kOutro, [&] { return avisoDeTravaQueImpede(arq).isEmpty() ? 0 : 1; }), 0);
 }
 
 // A reader (any user who may read the register) holds its flock, shared or not: the

@@ -218,20 +218,19 @@ void TstEscrita::discoCheio()
 }
 
 // Where the settings file is missing, a user links a file of his own in its place: another
-// user's settings write never lands in that file. It replaces the name where the folder
-// lets it, or is refused with nothing changed.
+// user's settings write never lands in that file, and never makes it a file of his own
+// (only its owner could keep it as it is): it is refused with nothing changed, and he is
+// told which file has another name and whose it is.
 void TstEscrita::vinculoNoLugar_data()
 {
     QTest::addColumn<int>("modoPasta");
-    QTest::addColumn<int>("esperado");
-    QTest::newRow("replace possible: config.ini becomes a file of its own") << 0777 << 0;
-    QTest::newRow("sticky folder: refused") << 01777 << int(ErroPermissao);
+    QTest::newRow("folder open to all") << 0777;
+    QTest::newRow("sticky folder") << 01777;
 }
 
 void TstEscrita::vinculoNoLugar()
 {
     QFETCH(int, modoPasta);
-    QFETCH(int, esperado);
     AmbienteTeste env;
     const Compartilhada p{mode_t(modoPasta)};
     const QString dele = p("meu.txt"), ini = p("config.ini");
@@ -239,17 +238,16 @@ void TstEscrita::vinculoNoLugar()
     QVERIFY(poe(dele, seu, kPlantador, 0666));
     QCOMPARE(como(kPlantador, [&] { return ::link(enc(dele).constData(), enc(ini).constData()); }), 0);
     const int r = como(kEscritor, [&] {
-        return mudaArquivo(ini, [](const QByteArray &b) { return std::optional<QByteArray>(b + "Outro=2\r\n"); });
+        const int e = mudaArquivo(ini, [](const QByteArray &b) { return std::optional<QByteArray>(b + "Outro=2\r\n"); });
+        const QString aviso = avisoDaGravacaoRecusada(ini);
+        return e == int(ErroPermissao) && aviso.contains(QLatin1Char('"') + ini + QLatin1Char('"')) &&
+                       aviso.contains(QStringLiteral("vínculo"))
+                   ? 0
+                   : 1;
     });
-    QCOMPARE(r, esperado);
+    QCOMPARE(r, 0);
     QCOMPARE(conteudoDe(dele), seu);
-    if (esperado == 0) {
-        QVERIFY(inodeDe(ini) != inodeDe(dele));
-        QCOMPARE(conteudoDe(ini), seu + "Outro=2\r\n");
-        QCOMPARE(QFileInfo(ini).ownerId(), kEscritor);
-    } else {
-        QCOMPARE(inodeDe(ini), inodeDe(dele));
-    }
+    QCOMPARE(inodeDe(ini), inodeDe(dele));
 }
 
 // A user who may not write the register holds the journal's name while a writer's write is
