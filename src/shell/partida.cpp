@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <csignal>
 #include <malloc.h>
 #include <utility>
 
@@ -17,6 +18,9 @@ bool g_semMetodoDeEntrada = false;
 
 void preparaAmbiente()
 {
+    // A file bigger than the size limit the user runs under fails its write (61) and the
+    // file stays as it was; the signal would end the program in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A fixed threshold: pictures of a window's size get pages of their own, given back
     // when the picture goes, instead of staying in the heap (glibc raises the threshold
     // after the first large block is freed).

@@ -2,7 +2,8 @@
 // The program's start-up around its application object, for main() and for the tests that
 // check what the start-up leaves in place.
 
-// Before the application object is made: what the toolkit and the C library read then.
+// Before the application object is made: what the toolkit and the C library read then,
+// and the signals a failed write must not die of.
 void preparaAmbiente();
 
 // Once the application object is made: what every window of the program relies on (the

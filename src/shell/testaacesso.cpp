@@ -29,15 +29,18 @@ std::function<QString(const QString &)> &raizFn()
 constexpr int kPassaAdiante = -1;
 
 // What holds a probe's name, seen without following a link. A folder counts with the
-// files: opening it gives its error (75).
-enum class Ocupante { Nada, ArquivoOuPasta, Outro };
+// files: opening it gives its error (75). A file or folder of another user (his own probe
+// at this moment, or one he left) says nothing of this user's rights: passed over too.
+enum class Ocupante { Nada, ArquivoOuPasta, Alheio, Outro };
 
 Ocupante ocupante(const QString &caminho)
 {
     struct stat st;
     if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0)
         return Ocupante::Nada;   // missing, or the open will tell what is wrong
-    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? Ocupante::ArquivoOuPasta : Ocupante::Outro;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return Ocupante::Outro;
+    return st.st_uid == ::geteuid() ? Ocupante::ArquivoOuPasta : Ocupante::Alheio;
 }
 
 // Opens the file with the flags and closes it again; the fault seam answers first, for

@@ -10,9 +10,9 @@
 #include "register/frmnovoaluno.h"
 #include "register/fundosregistro.h"
 #include "shell/texto.h"
+#include "testsupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -61,18 +61,6 @@ QString textoDaLicao(qint16 n)
 {
     const QString linha = PegaCampo(Aula(n), QStringLiteral("(*)"), 4).trimmed() + QChar(13);
     return linha.repeated(4);
-}
-
-bool copiaPasta(const QString &de, const QString &para)
-{
-    QDirIterator it(de, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString alvo = para + QLatin1Char('/') + QDir(de).relativeFilePath(f);
-        if (!QDir().mkpath(QFileInfo(alvo).path()) || !QFile::copy(f, alvo))
-            return false;
-    }
-    return true;
 }
 } // namespace
 

@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 // The start-up sequence of the backdrop on a scripted program folder.
 class TstFrmMain : public QObject {
@@ -26,6 +31,8 @@ private slots:
     void imagemDeFundo();
     void ativacaoMostraInicioUmaVez();
     void descarregarEncerra();
+    void limiteDeTamanho_data();
+    void limiteDeTamanho();
 };
 
 void TstFrmMain::opcoes_data()
@@ -195,6 +202,69 @@ void TstFrmMain::descarregarEncerra()
     frm.Form_Load();
     frm.close();
     QCOMPARE(env.s.codigoSaida, 0);
+}
+
+// The built program, started as a user would under a file size limit (set in the child
+// before the program runs, with the signal's default action, as a login leaves it). Its
+// start-up saves "Banco" with the separator the folder test adds.
+void TstFrmMain::limiteDeTamanho_data()
+{
+    QTest::addColumn<qint64>("limite");   // bytes; 0 = none
+    QTest::addColumn<bool>("gravado");
+    QTest::newRow("no limit: Banco saved") << qint64(0) << true;
+    QTest::newRow("limit below the settings file: write fails, program goes on") << qint64(64) << false;
+}
+
+void TstFrmMain::limiteDeTamanho()
+{
+    QFETCH(qint64, limite);
+    QFETCH(bool, gravado);
+    QTemporaryDir dir;
+    const QString prog = dir.filePath(QStringLiteral("programa"));
+    QVERIFY(copiaPasta(QStringLiteral(VP_PROGRAM_DIR), prog));
+    const QString banco = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(banco) && QDir().mkpath(dir.filePath(QStringLiteral("home"))));
+    QFile reg(banco + QStringLiteral("/alunos.vpx"));
+    QVERIFY(reg.open(QIODevice::WriteOnly) && reg.write("[lista]\r\n") > 0);
+    reg.close();
+    QFile ini(prog + QStringLiteral("/Dados/config.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QByteArray config = ini.readAll();
+    ini.close();
+    config.replace("Banco=\r\n", "Banco=" + QFile::encodeName(banco) + "\r\n");
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(config) == config.size());
+    ini.close();
+    QVERIFY(limite == 0 || config.size() > limite);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &k : env.keys())
+        if (k.startsWith(QLatin1String("XDG_")) || k.startsWith(QLatin1String("QT_")))
+            env.remove(k);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("VORTIPLEX_REGISTRO"), dir.filePath(QStringLiteral("registro")));
+    // Ends the program once the start screen has loaded its list (the settings saved).
+    env.insert(QStringLiteral("VORTIPLEX_MEDIR_TELA_INICIAL"), QStringLiteral("lista"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setChildProcessModifier([limite] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (limite > 0) {
+            const struct rlimit lim{rlim_t(limite), rlim_t(limite)};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        }
+    });
+    p.start(prog + QStringLiteral("/vortiplex"), {});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray agora = ini.readAll();
+    QByteArray esperado = config;
+    if (gravado)
+        esperado.replace("Banco=" + QFile::encodeName(banco) + "\r\n", "Banco=" + QFile::encodeName(banco) + "/\r\n");
+    QCOMPARE(agora, esperado);
 }
 
 QTEST_MAIN(TstFrmMain)

@@ -18,6 +18,34 @@ mode_t tipoDe(const QString &caminho)
     struct stat st;
     return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
+
+// Users of a shared register folder: two students, and one who leaves files there.
+constexpr uid_t kAluno1 = 1311, kAluno2 = 1312, kIntruso = 1313;
+
+// A register folder open to everyone, sticky as shared folders are (each user removes
+// only his own files), reached through the test's scratch folder.
+QString pastaCompartilhada(const AmbienteTeste &env)
+{
+    const QString base = env.caminho(QStringLiteral("reg/"));
+    QDir().mkpath(base);
+    const QString raiz = QFileInfo(QDir(env.programa()).absolutePath()).path();
+    for (const QString &p : {raiz, env.programa()})
+        ::chmod(QFile::encodeName(p).constData(), 0755);
+    ::chmod(QFile::encodeName(base).constData(), 01777);
+    return base;
+}
+
+// n probes of the folder, write (full) and read by turns: 0 when all passed without a
+// message, else 1.
+int sondas(AmbienteTeste &env, const QString &pasta, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        QString p = pasta;
+        if (TestaAcesso(p, i % 2 ? QStringLiteral("Ler") : QStringLiteral("Gravar"), i % 2 == 0) != 0)
+            return 1;
+    }
+    return env.s.mensagens.isEmpty() ? 0 : 1;
+}
 } // namespace
 
 class TstTestaAcesso : public QObject {
@@ -32,6 +60,9 @@ private slots:
     void arquivosDeSondaExistentesSobrevivem();
     void intrusoNoLugarDaSonda_data();
     void intrusoNoLugarDaSonda();
+    void arquivoDeOutroUsuario_data();
+    void arquivoDeOutroUsuario();
+    void doisUsuariosAoMesmoTempo();
     void pastaVazia();
     void ajustaLocalCadastro_data();
     void ajustaLocalCadastro();
@@ -258,6 +289,60 @@ void TstTestaAcesso::intrusoNoLugarDaSonda()
         if (tipo == S_IFREG)
             QCOMPARE(env.le(base + p.key()), QByteArray("meu arquivo"));
     }
+}
+
+// In a folder open to everyone another user's file under a probe's name (his own probe
+// at that moment, or one he left) is no failure of the folder: the probe takes a name of
+// this user's own beside it and leaves the other user's file as it was.
+void TstTestaAcesso::arquivoDeOutroUsuario_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("completa");
+    QTest::addColumn<int>("permissoes");
+    QTest::newRow("testevpx 0600, read probe") << "testevpx" << "Ler" << false << 0600;
+    QTest::newRow("testevpx 0644, read probe") << "testevpx" << "Ler" << false << 0644;
+    QTest::newRow("alunos.bak 0600, full write probe") << "alunos.bak" << "Gravar" << true << 0600;
+    QTest::newRow("alunos.bak 0644, write probe") << "alunos.bak" << "Gravar" << false << 0644;
+}
+
+void TstTestaAcesso::arquivoDeOutroUsuario()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, modo);
+    QFETCH(bool, completa);
+    QFETCH(int, permissoes);
+    AmbienteTeste env;
+    const QString pasta = pastaCompartilhada(env);
+    const QString alheio = pasta + nome;
+    env.grava(alheio, "do intruso");
+    QCOMPARE(::chown(QFile::encodeName(alheio).constData(), kIntruso, kIntruso), 0);
+    QCOMPARE(::chmod(QFile::encodeName(alheio).constData(), mode_t(permissoes)), 0);
+
+    QCOMPARE(emFilhoComo(kAluno1, {gid_t(kAluno1)}, [&] {
+                 QString p = pasta;
+                 return TestaAcesso(p, modo, completa) == 0 && env.s.mensagens.isEmpty() ? 0 : 1;
+             }),
+             0);
+    QCOMPARE(QDir(pasta).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{nome});
+    QCOMPARE(env.le(alheio), QByteArray("do intruso"));
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(alheio).constData(), &st), 0);
+    QCOMPARE(st.st_uid, kIntruso);
+    QCOMPARE(int(st.st_mode & 07777), permissoes);
+}
+
+// Two students start the program at once on the same shared folder: each one's probe
+// files are, for a moment, another user's under the other one's probe names.
+void TstTestaAcesso::doisUsuariosAoMesmoTempo()
+{
+    AmbienteTeste env;
+    const QString pasta = pastaCompartilhada(env);
+    const auto aluno = [&](uid_t uid) { return comoUsuario(uid, {gid_t(uid)}, [&] { return sondas(env, pasta, 200); }); };
+    QCOMPARE(emFilhos({aluno(kAluno1), aluno(kAluno2)}), (std::vector<int>{0, 0}));
+    QCOMPARE(QDir(pasta).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TstTestaAcesso::pastaVazia()

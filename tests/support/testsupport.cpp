@@ -4,6 +4,7 @@
 #include "shell/janelas.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -77,18 +78,29 @@ Prazo::Prazo(unsigned segundos)
 
 Prazo::~Prazo() { ::alarm(0); }
 
-int emFilho(const std::function<int()> &f)
+int emFilho(const std::function<int()> &f) { return emFilhos({f}).front(); }
+
+std::vector<int> emFilhos(const std::vector<std::function<int()>> &fs)
 {
     std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(20);
-        std::_Exit(f());
+    std::vector<pid_t> pids;
+    for (const auto &f : fs) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(20);
+            std::_Exit(f());
+        }
+        pids.push_back(pid);
     }
-    int st = 0;
-    if (pid < 0 || ::waitpid(pid, &st, 0) != pid)
-        return -1;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    std::vector<int> codigos;
+    for (const pid_t pid : pids) {
+        int st = 0;
+        if (pid < 0 || ::waitpid(pid, &st, 0) != pid)
+            codigos.push_back(-1);
+        else
+            codigos.push_back(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+    }
+    return codigos;
 }
 
 bool tornaSe(uid_t uid, const std::vector<gid_t> &grupos)
@@ -97,9 +109,14 @@ bool tornaSe(uid_t uid, const std::vector<gid_t> &grupos)
                         ::setresgid(grupos[0], grupos[0], grupos[0]) == 0 && ::setresuid(uid, uid, uid) == 0);
 }
 
+std::function<int()> comoUsuario(uid_t uid, std::vector<gid_t> grupos, std::function<int()> f)
+{
+    return [uid, grupos = std::move(grupos), f = std::move(f)] { return tornaSe(uid, grupos) ? f() : 100; };
+}
+
 int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function<int()> &f)
 {
-    return emFilho([&] { return tornaSe(uid, grupos) ? f() : 100; });
+    return emFilho(comoUsuario(uid, grupos, f));
 }
 
 bool poeAcl(const QString &arquivo, const QString &texto)
@@ -130,4 +147,16 @@ QString aclComoTexto(const QString &arquivo)
     }
     ::acl_free(acl);
     return r;
+}
+
+bool copiaPasta(const QString &de, const QString &para)
+{
+    QDirIterator it(de, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString alvo = para + QLatin1Char('/') + QDir(de).relativeFilePath(f);
+        if (!QDir().mkpath(QFileInfo(alvo).path()) || !QFile::copy(f, alvo))
+            return false;
+    }
+    return true;
 }

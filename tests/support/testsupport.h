@@ -41,9 +41,13 @@ struct Prazo {
 // Runs f in a child process, which the fault seam may end in the middle of a write;
 // returns the child's exit code (137 when it died at the cut, -1 when it could not run).
 int emFilho(const std::function<int()> &f);
+// Runs each f in a child of its own, all at once: their exit codes, in the same order.
+std::vector<int> emFilhos(const std::vector<std::function<int()>> &fs);
 // Makes this process the user uid with these groups (the first his primary one), as a
 // login would; root (uid 0) stays as he is. False when the ids could not be set.
 bool tornaSe(uid_t uid, const std::vector<gid_t> &grupos);
+// f run as that user, for a child: f's result, 100 when the ids could not be set.
+std::function<int()> comoUsuario(uid_t uid, std::vector<gid_t> grupos, std::function<int()> f);
 // Runs f in a child as that user: its exit code, 100 when the ids could not be set (137
 // when the fault seam cut it).
 int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function<int()> &f);
@@ -55,3 +59,6 @@ bool poeAcl(const QString &arquivo, const QString &texto);
 // The file's access ACL as that text (abbreviated tags, numeric ids, in the kernel's
 // order); empty where the file has none, "?" where it could not be read.
 QString aclComoTexto(const QString &arquivo);
+
+// Copies the files of a folder and of its subfolders into another one (made as needed).
+bool copiaPasta(const QString &de, const QString &para);
