@@ -56,6 +56,11 @@ private slots:
     void leitorSeguraOArquivo();
     void travaAntesDoArquivo();
     void travaComDireitoTirado();
+    void descritorDeQuemPerdeuODireito_data();
+    void descritorDeQuemPerdeuODireito();
+    void segundoNomeDaTrava_data();
+    void segundoNomeDaTrava();
+    void diarioQueNaoContouNaoVolta();
 };
 
 namespace {
@@ -70,9 +75,12 @@ struct Usuario {
     std::vector<gid_t> grupos;   // the primary group first
 };
 
+// Whether kMembro is in "alunos" now (the administrator may take him out and put him back).
+bool membroNoGrupo = true;
+
 Usuario usuario(uid_t uid)
 {
-    if (uid == kMembro)
+    if (uid == kMembro && membroNoGrupo)
         return {uid, {gid_t(uid), kAlunos}};
     return {uid, {gid_t(uid)}};
 }
@@ -162,7 +170,7 @@ QByteArray diarioCortado(ServicosTeste &s, uid_t uid, const QString &arq, const 
 }
 
 // A whole journal of the file as it is now, with the text texto: what a user who may
-// write the journal's name can forge.
+// write the journal's name can forge (it holds what the file holds, as a real one would).
 QByteArray diarioForjado(const QString &arq, const QByteArray &texto)
 {
     struct statx sx;
@@ -171,13 +179,17 @@ QByteArray diarioForjado(const QString &arq, const QByteArray &texto)
     QByteArray ident = QByteArray::number(quint64(::makedev(sx.stx_dev_major, sx.stx_dev_minor))) + ' ' + QByteArray::number(quint64(sx.stx_ino));
     if (sx.stx_mask & STATX_BTIME)
         ident += ' ' + QByteArray::number(qint64(sx.stx_btime.tv_sec)) + '.' + QByteArray::number(sx.stx_btime.tv_nsec);
-    const XXH128_hash_t h = XXH3_128bits(texto.constData(), size_t(texto.size()));
-    const QByteArray resumo = QByteArray::number(quint64(h.high64), 16).rightJustified(16, '0') +
-                              QByteArray::number(quint64(h.low64), 16).rightJustified(16, '0');
-    return "VXDIARIO 2\n" + ident + '\n' + QByteArray::number(texto.size()) + '\n' + resumo + '\n' + texto;
+    const auto resumo = [](const QByteArray &t) {
+        const XXH128_hash_t h = XXH3_128bits(t.constData(), size_t(t.size()));
+        return QByteArray::number(quint64(h.high64), 16).rightJustified(16, '0') +
+               QByteArray::number(quint64(h.low64), 16).rightJustified(16, '0');
+    };
+    QFile f(arq);
+    const QByteArray antigo = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return "VXDIARIO 3\n" + ident + '\n' + QByteArray::number(texto.size()) + '\n' + QByteArray::number(antigo.size()) + '\n' +
+           resumo(texto) + '\n' + resumo(antigo) + '\n' + texto + antigo;
 }
 
-// 0 when the user opened the file for writing and wrote the bytes over it.
 int escreveComo(uid_t uid, const QString &c, const QByteArray &bytes)
 {
     return como(uid, [&] {
@@ -195,13 +207,16 @@ bool abreComo(uid_t uid, const QString &c)
     }) == 0;
 }
 
-// A user holding a flock on a file, in a process of his own, until the guard goes.
+// A user holding a flock on a file, in a process of his own, until the guard goes. With
+// adiado, he opens the file now and takes the flock only when agora() asks for it (on the
+// file he opened then, whatever its name holds by now).
 struct FlockDeOutro {
     pid_t pid = -1;
-    FlockDeOutro(uid_t uid, const QString &c, int modo, int op)
+    int pede = -1, resposta = -1;
+    FlockDeOutro(uid_t uid, const QString &c, int modo, int op, bool adiado = false)
     {
-        int canal[2];
-        if (::pipe(canal) != 0)
+        int canal[2], pedido[2];
+        if (::pipe(canal) != 0 || ::pipe(pedido) != 0)
             return;
         pid = ::fork();
         if (pid == 0) {
@@ -209,19 +224,31 @@ struct FlockDeOutro {
             if (!tornaSe(uid))
                 ::_exit(1);
             const int fd = ::open(nome(c).constData(), modo | O_CREAT, 0644);
-            const char ok = fd >= 0 && ::flock(fd, op) == 0 ? '1' : '0';
+            char ok = fd >= 0 && (adiado || ::flock(fd, op) == 0) ? '1' : '0';
             ::write(canal[1], &ok, 1);
+            char x;
+            if (adiado && ::read(pedido[0], &x, 1) == 1) {
+                ok = ::flock(fd, op | LOCK_NB) == 0 ? '1' : '0';
+                ::write(canal[1], &ok, 1);
+            }
             for (;;)
                 ::pause();
         }
-        char ok = '0';
-        ::read(canal[0], &ok, 1);
-        ::close(canal[0]);
         ::close(canal[1]);
+        ::close(pedido[0]);
+        resposta = canal[0];
+        pede = pedido[1];
+        char ok = '0';
+        ::read(resposta, &ok, 1);
         if (ok != '1') {
-            qWarning("the other user got no flock");
+            qWarning("the other user could not open the file or got no flock");
             fim();
         }
+    }
+    bool agora()
+    {
+        char ok = '0';
+        return pid > 0 && ::write(pede, "x", 1) == 1 && ::read(resposta, &ok, 1) == 1 && ok == '1';
     }
     void fim()
     {
@@ -231,7 +258,13 @@ struct FlockDeOutro {
             pid = -1;
         }
     }
-    ~FlockDeOutro() { fim(); }
+    ~FlockDeOutro()
+    {
+        fim();
+        for (const int fd : {pede, resposta})
+            if (fd >= 0)
+                ::close(fd);
+    }
 };
 
 } // namespace
@@ -942,3 +975,133 @@ int main(int argc, char **argv)
 }
 
 #include "tst_diario.moc"
+
+// A user who may still open the lock file opens it, loses his right, and only then takes
+// its flock and keeps it: what he holds is a lock file that no longer counts, which its
+// owner (or root) replaced at his next write; every writer goes on at once.
+void TstDiario::descritorDeQuemPerdeuODireito_data()
+{
+    QTest::addColumn<QString>("tirado");
+    QTest::newRow("an ACL user taken off the register") << "acl";
+    QTest::newRow("opened to all by the first start, then 0660") << "outros";
+}
+
+void TstDiario::descritorDeQuemPerdeuODireito()
+{
+    QFETCH(QString, tirado);
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
+    const QByteArray velho = lista('a', 20);
+    const bool acl = tirado == QLatin1String("acl");
+    criaArquivo(arq, velho, kDono, kAlunos, acl ? 0660 : 0666);
+    if (acl && !daAclA(arq, kOutro, "rw-"))
+        QSKIP("this file system keeps no ACLs");
+    const uid_t quem = acl ? kOutro : kEstranho;
+    if (acl)
+        QCOMPARE(como(kDono, [&] { criaArquivoTrava(arq); return 0; }), 0);
+    else
+        criaArquivoTrava(arq);   // the first start, as root
+    FlockDeOutro dele(quem, trava, O_RDWR, LOCK_EX, true);
+    QVERIFY(dele.pid > 0);
+    if (acl)
+        QVERIFY(poeAcl(arq, QStringLiteral("u::rw-,g::rw-,o::---")));
+    else
+        QCOMPARE(::chmod(nome(arq).constData(), 0660), 0);
+    const auto escreve = [&](uid_t u, const QByteArray &linha) {
+        return como(u, [&] { return mudaArquivo(arq, [&](const QByteArray &b) { return b + linha; }); });
+    };
+    QCOMPARE(escreve(acl ? kDono : uid_t(0), "1=a\r\n"), 0);
+    QVERIFY(dele.agora());
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(escreve(kMembro, "2=b\r\n"), 0);
+    QCOMPARE(escreve(kDono, "3=c\r\n"), 0);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(bytesDe(arq), velho + "1=a\r\n2=b\r\n3=c\r\n");
+    QVERIFY(!abreComo(quem, trava));
+}
+
+// A second name of the lock file: its maker's own private one, left by a maker killed
+// between publishing it and removing that name, goes at the next write of one who may
+// remove it; any other (a user's link) refuses the write at once, with the lock file
+// named, and nothing is changed.
+void TstDiario::segundoNomeDaTrava_data()
+{
+    QTest::addColumn<int>("modoPasta");
+    QTest::addColumn<uid_t>("escritor");
+    QTest::addColumn<bool>("particular");
+    QTest::newRow("private name, sticky folder, its owner writes") << 01777 << kDono << true;
+    QTest::newRow("private name, a folder open to all, a member writes") << 02777 << kMembro << true;
+    QTest::newRow("a link of another name") << 01777 << kDono << false;
+}
+
+void TstDiario::segundoNomeDaTrava()
+{
+    QFETCH(int, modoPasta);
+    QFETCH(uid_t, escritor);
+    QFETCH(bool, particular);
+    AmbienteTeste env;
+    const Pasta p(mode_t(modoPasta), kAlunos);
+    const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
+    const QString segundo = particular ? arq + QStringLiteral(".lck-k1lled4ft3r0") : p("copia");
+    const QByteArray velho = lista('a', 20);
+    criaArquivo(arq, velho, kDono, kAlunos, 0660);
+    QCOMPARE(como(kDono, [&] {
+                 criaArquivoTrava(arq);
+                 return ::link(nome(trava).constData(), nome(segundo).constData());
+             }),
+             0);
+    QElapsedTimer t;
+    t.start();
+    const int r = como(escritor, [&] {
+        const int e = mudaArquivo(arq, [](const QByteArray &b) { return b + "1=a\r\n"; });
+        return e == 0 || avisoDaGravacaoRecusada(arq).contains(QLatin1Char('"') + trava + QLatin1Char('"')) ? e : 1;
+    });
+    QVERIFY2(t.elapsed() < 800, qPrintable(QString::number(t.elapsed())));
+    struct stat st;
+    QCOMPARE(::lstat(nome(trava).constData(), &st), 0);
+    if (particular) {
+        QCOMPARE(r, 0);
+        QCOMPARE(bytesDe(arq), velho + "1=a\r\n");
+        QVERIFY(!QFile::exists(segundo));
+        QCOMPARE(st.st_nlink, nlink_t(1));
+    } else {
+        QCOMPARE(r, int(ErroPermissao));
+        QCOMPARE(bytesDe(arq), velho);
+        QCOMPARE(st.st_nlink, nlink_t(2));
+    }
+}
+
+// A group writer's write in place is cut once its journal is whole; he is taken out of
+// the group (his journal no longer counts); another writer adds two students; he is put
+// back. His journal was made for a write that others' writes have passed: it never counts
+// again, and the two students stay.
+void TstDiario::diarioQueNaoContouNaoVolta()
+{
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx");
+    const QByteArray velho = lista('a', 20), doMembro = lista('m', 20) + "7=m\r\n";
+    criaArquivo(arq, velho, kDono, kAlunos, 0660);
+    if (!daAclA(arq, kOutro, "rw-"))
+        QSKIP("this file system keeps no ACLs");
+    diarioCortado(env.s, kMembro, arq, doMembro);
+    membroNoGrupo = false;
+    const auto reativa = qScopeGuard([] { membroNoGrupo = true; });
+    QByteArray lido;
+    QCOMPARE(como(kOutro, [&] {
+                 QByteArray b;
+                 if (lerArquivo(arq, b) != ErroNenhum)
+                     return 2;
+                 return gravarArquivo(arq, b.left(b.indexOf('\0')) + "8=o\r\n9=o\r\n");
+             }),
+             0);
+    const QByteArray doOutro = bytesDe(arq);
+    QVERIFY(doOutro.endsWith("8=o\r\n9=o\r\n"));
+    membroNoGrupo = true;
+    for (const uid_t u : {kDono, kOutro, kMembro, uid_t(0)})
+        QCOMPARE(leComo(u, arq, doOutro), 0);
+    QCOMPARE(como(kMembro, [&] { return mudaArquivo(arq, [](const QByteArray &b) { return b + "10=m\r\n"; }); }), 0);
+    QCOMPARE(bytesDe(arq), doOutro + "10=m\r\n");
+}
