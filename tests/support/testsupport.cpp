@@ -119,12 +119,12 @@ int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function
     return emFilho(comoUsuario(uid, grupos, f));
 }
 
-bool poeAcl(const QString &arquivo, const QString &texto)
+bool poeAcl(const QString &arquivo, const QString &texto, bool padrao)
 {
     const acl_t acl = ::acl_from_text(texto.toLatin1().constData());
     if (!acl)
         return false;
-    const bool ok = ::acl_set_file(QFile::encodeName(arquivo).constData(), ACL_TYPE_ACCESS, acl) == 0;
+    const bool ok = ::acl_set_file(QFile::encodeName(arquivo).constData(), padrao ? ACL_TYPE_DEFAULT : ACL_TYPE_ACCESS, acl) == 0;
     ::acl_free(acl);
     return ok;
 }

@@ -54,8 +54,9 @@ int emFilhoComo(uid_t uid, const std::vector<gid_t> &grupos, const std::function
 
 // Gives the file the access ACL written as text ("u::rw-,u:1002:rw-,g::r--,m::rw-,o::---",
 // numeric ids); the three entries of a mode alone leave the file that mode and no ACL.
-// False where it could not be set (a file system that keeps no ACLs).
-bool poeAcl(const QString &arquivo, const QString &texto);
+// False where it could not be set (a file system that keeps no ACLs). With padrao, a
+// folder's default ACL, which the files made in it inherit.
+bool poeAcl(const QString &arquivo, const QString &texto, bool padrao = false);
 // The file's access ACL as that text (abbreviated tags, numeric ids, in the kernel's
 // order); empty where the file has none, "?" where it could not be read.
 QString aclComoTexto(const QString &arquivo);

@@ -61,6 +61,8 @@ private slots:
     void segundoNomeDaTrava_data();
     void segundoNomeDaTrava();
     void diarioQueNaoContouNaoVolta();
+    void outroNomeDoCadastro_data();
+    void outroNomeDoCadastro();
 };
 
 namespace {
@@ -1104,4 +1106,56 @@ void TstDiario::diarioQueNaoContouNaoVolta()
         QCOMPARE(leComo(u, arq, doOutro), 0);
     QCOMPARE(como(kMembro, [&] { return mudaArquivo(arq, [](const QByteArray &b) { return b + "10=m\r\n"; }); }), 0);
     QCOMPARE(bytesDe(arq), doOutro + "10=m\r\n");
+}
+
+// A second name of the register (a backup made with links) in a setgid folder: a writer
+// who cannot keep its owner is refused and told why; its owner and root replace it, and the
+// new file has exactly its owner, group, mode and ACL, not the folder's inherited ACL.
+void TstDiario::outroNomeDoCadastro_data()
+{
+    QTest::addColumn<uid_t>("escritor");
+    QTest::addColumn<bool>("vinculo");
+    QTest::addColumn<bool>("comAcl");
+    QTest::newRow("a named writer, linked") << kOutro << true << true;
+    QTest::newRow("a group writer, linked") << kMembro << true << true;
+    QTest::newRow("its owner, linked") << kDono << true << true;
+    QTest::newRow("root, linked") << uid_t(0) << true << true;
+    QTest::newRow("its owner, no link") << kDono << false << true;
+    QTest::newRow("its owner, a register without an ACL") << kDono << false << false;
+}
+
+void TstDiario::outroNomeDoCadastro()
+{
+    QFETCH(uid_t, escritor);
+    QFETCH(bool, vinculo);
+    QFETCH(bool, comAcl);
+    AmbienteTeste env;
+    const Pasta p(02777, kAlunos);
+    const QString arq = p("alunos.vpx"), copia = p("copia-alunos.vpx");
+    const QByteArray velho = lista('a', 20), novo = velho + "9=x\r\n";
+    criaArquivo(arq, velho, kDono, kAlunos, 0660);
+    const QString acl = comAcl ? QStringLiteral("u::rw-,u:%1:rw-,g::rw-,g:%2:rw-,g:%3:r--,m::rw-,o::---").arg(kOutro).arg(2001).arg(2002)
+                               : QStringLiteral("u::rw-,g::rw-,o::---");
+    if (!poeAcl(arq, acl) || !poeAcl(p.pasta, QStringLiteral("u::rwx,u:%1:rw-,g::rwx,m::rwx,o::rwx").arg(kEstranho), true))
+        QSKIP("this file system keeps no ACLs");
+    const QString antes = aclComoTexto(arq);
+    if (vinculo)
+        QCOMPARE(::link(nome(arq).constData(), nome(copia).constData()), 0);
+    struct stat st0, st;
+    QCOMPARE(::stat(nome(arq).constData(), &st0), 0);
+    const bool pode = escritor == 0 || escritor == kDono;
+    const int r = como(escritor, [&] {
+        const int e = mudaArquivo(arq, [&](const QByteArray &) { return novo; });
+        return e == 0 || avisoDaGravacaoRecusada(arq).contains(QStringLiteral("vínculo")) ? e : 1;
+    });
+    QCOMPARE(r, pode ? 0 : int(ErroPermissao));
+    QCOMPARE(bytesDe(arq), pode ? novo : velho);
+    if (vinculo)
+        QCOMPARE(bytesDe(copia), velho);
+    QCOMPARE(::stat(nome(arq).constData(), &st), 0);
+    QCOMPARE(st.st_uid, kDono);
+    QCOMPARE(st.st_gid, kAlunos);
+    QCOMPARE(st.st_mode & 07777, st0.st_mode & 07777);
+    QCOMPARE(aclComoTexto(arq), antes);
+    QVERIFY(!abreComo(kEstranho, arq));
 }
