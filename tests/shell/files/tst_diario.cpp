@@ -1,3 +1,4 @@
+#include "shell/files/abertura.h"
 #include "shell/files/acl.h"
 #include "shell/files/arquivos.h"
 #include "shell/files/falhas.h"
@@ -11,6 +12,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -63,6 +66,12 @@ private slots:
     void diarioQueNaoContouNaoVolta();
     void outroNomeDoCadastro_data();
     void outroNomeDoCadastro();
+    void soEscritoresComoONucleo_data();
+    void soEscritoresComoONucleo();
+    void travaQueNaoConta_data();
+    void travaQueNaoConta();
+    void travaTiradaDuranteAEspera();
+    void arquivoQueCresceNaLeitura();
 };
 
 namespace {
@@ -722,6 +731,8 @@ void TstDiario::direitosComoONucleo_data()
         << 0640 << QStringLiteral("u::rw-,u:%1:rw-,g::r--,m::r--,o::---").arg(kOutro) << kOutro << false;
     QTest::newRow("named group bounded by a read-only mask")
         << 0640 << QStringLiteral("u::rw-,g::---,g:%1:rw-,m::r--,o::---").arg(kAlunos) << kMembro << false;
+    QTest::newRow("the owning group bounded by a read-only mask (g-w on a file with an ACL)")
+        << 0640 << QStringLiteral("u::rw-,u:%1:rw-,g::rw-,m::r--,o::---").arg(kOutro) << kMembro << false;
     QTest::newRow("named group within the mask")
         << 0660 << QStringLiteral("u::rw-,g::---,g:%1:rw-,m::rw-,o::---").arg(kAlunos) << kMembro << true;
     QTest::newRow("the user's group refuses, the others may") << 0646 << QString() << kMembro << false;
@@ -1158,4 +1169,150 @@ void TstDiario::outroNomeDoCadastro()
     QCOMPARE(st.st_mode & 07777, st0.st_mode & 07777);
     QCOMPARE(aclComoTexto(arq), antes);
     QVERIFY(!abreComo(kEstranho, arq));
+}
+
+// Whether everyone a journal or a lock file lets write (or open) it may write the file:
+// each class is judged against the file as the kernel would judge its members.
+void TstDiario::soEscritoresComoONucleo_data()
+{
+    QTest::addColumn<uid_t>("donoJ");
+    QTest::addColumn<int>("modoJ");
+    QTest::addColumn<QString>("aclArq");
+    QTest::addColumn<bool>("conta");
+    // The file: kDono:alunos 0660 (or the ACL given).
+    QTest::newRow("the owner's, group alunos writes the file") << kDono << 0660 << QString() << true;
+    QTest::newRow("an owner who may not write the file") << kEstranho << 0600 << QString() << false;
+    QTest::newRow("group alunos, whose write was taken away")
+        << kDono << 0660 << QStringLiteral("u::rw-,u:%1:rw-,g::r--,m::rw-,o::---").arg(kOutro) << false;
+    QTest::newRow("group alunos, its member the file's owner may not write")
+        << kMembro << 0660 << QStringLiteral("u::r--,g::rw-,o::---") << false;
+    QTest::newRow("group alunos, a named user in it may not write")
+        << kDono << 0660 << QStringLiteral("u::rw-,u:%1:r--,g::rw-,m::rw-,o::---").arg(kMembro) << false;
+    QTest::newRow("the others, who may not write the file") << kDono << 0606 << QString() << false;
+}
+
+void TstDiario::soEscritoresComoONucleo()
+{
+    QFETCH(uid_t, donoJ);
+    QFETCH(int, modoJ);
+    QFETCH(QString, aclArq);
+    QFETCH(bool, conta);
+    AmbienteTeste env;
+    const Pasta p(0755);
+    const QString arq = p("alunos.vpx"), j = p("alunos.vpx.diario");
+    // The file's owner is kMembro where the row says so (he is in alunos).
+    criaArquivo(arq, "x", aclArq.startsWith(QLatin1String("u::r--")) ? kMembro : kDono, kAlunos, 0660);
+    if (!aclArq.isEmpty() && !poeAcl(arq, aclArq))
+        QSKIP("this file system keeps no ACLs");
+    criaArquivo(j, "y", donoJ, kAlunos, mode_t(modoJ));
+    struct stat stA, stJ;
+    Acl aclA, aclJ;
+    const int fa = ::open(nome(arq).constData(), O_RDONLY), fj = ::open(nome(j).constData(), O_RDONLY);
+    QVERIFY(fa >= 0 && fj >= 0 && ::fstat(fa, &stA) == 0 && ::fstat(fj, &stJ) == 0 && leAcl(fa, aclA) && leAcl(fj, aclJ));
+    ::close(fa);
+    ::close(fj);
+    QCOMPARE(soDosEscritores(stJ, aclJ, stA, aclA, 2), conta);
+}
+
+// Lock files that do not count, as users make them: none is waited for, a writer is told
+// which file stops him, and a user who may not write makes none.
+void TstDiario::travaQueNaoConta_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<uid_t>("escritor");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("a reader's refused write makes none") << "leitor" << kMembro << 0;
+    QTest::newRow("an outsider's 0660 in a setgid folder") << "setgid" << kMembro << int(ErroPermissao);
+    QTest::newRow("a writer's open to readers, a reader holds it") << "leitores" << kOutro << int(ErroPermissao);
+    QTest::newRow("made where the folder's default ACL names an outsider") << "padrao" << kDono << 0;
+}
+
+void TstDiario::travaQueNaoConta()
+{
+    QFETCH(QString, caso);
+    QFETCH(uid_t, escritor);
+    QFETCH(int, esperado);
+    AmbienteTeste env;
+    const Pasta p(caso == QLatin1String("setgid") ? 02777 : caso == QLatin1String("padrao") ? 03777 : 01777, kAlunos);
+    const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
+    const QByteArray velho = lista('a', 20);
+    // The register may be read by all where a reader's write is tried.
+    criaArquivo(arq, velho, kDono, kAlunos, caso == QLatin1String("leitores") ? 0640 : caso == QLatin1String("leitor") ? 0664 : 0660);
+    std::optional<FlockDeOutro> leitor;
+    if (caso == QLatin1String("leitor")) {
+        QVERIFY(como(kEstranho, [&] { return mudaArquivo(arq, [](const QByteArray &b) { return b + "8=e\r\n"; }); }) != 0);
+        QVERIFY(!QFile::exists(trava));
+    } else if (caso == QLatin1String("setgid")) {
+        QCOMPARE(como(kEstranho, [&] {
+                     const int fd = ::open(nome(trava).constData(), O_RDWR | O_CREAT | O_EXCL, 0660);
+                     return fd >= 0 && ::fchmod(fd, 0660) == 0 ? 0 : 1;
+                 }),
+                 0);
+    } else if (caso == QLatin1String("leitores")) {
+        if (!daAclA(arq, kOutro, "r--"))
+            QSKIP("this file system keeps no ACLs");
+        QCOMPARE(como(kDono, [&] { criaArquivoTrava(arq); return 0; }), 0);
+        // The register's group may only read it, but its lock file was left open to them.
+        QVERIFY(poeAcl(trava, QStringLiteral("u::rw-,u:%1:rw-,g::---,g:%2:r--,m::rw-,o::---").arg(kOutro).arg(kAlunos)));
+        leitor.emplace(kMembro, trava, O_RDONLY, LOCK_EX);
+        QVERIFY(leitor->pid > 0);
+    } else {
+        if (!poeAcl(p.pasta, QStringLiteral("u::rwx,u:%1:rw-,g::rwx,m::rwx,o::rwx").arg(kEstranho), true))
+            QSKIP("this file system keeps no ACLs");
+    }
+    QElapsedTimer t;
+    t.start();
+    const int r = como(escritor, [&] {
+        const int e = mudaArquivo(arq, [](const QByteArray &b) { return b + "9=x\r\n"; });
+        return e == 0 || avisoDaGravacaoRecusada(arq).contains(QLatin1Char('"') + trava + QLatin1Char('"')) ? e : 1;
+    });
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(r, esperado);
+    QCOMPARE(bytesDe(arq), esperado ? velho : velho + "9=x\r\n");
+    if (caso == QLatin1String("padrao"))
+        QVERIFY(!abreComo(kEstranho, trava));
+}
+
+// The administrator removes a lock file while a writer holds it and another waits for it:
+// the one that waited finds the name no longer holds what he locked, and makes a new one.
+void TstDiario::travaTiradaDuranteAEspera()
+{
+    AmbienteTeste env;
+    const Pasta p(01777);
+    const QString arq = p("alunos.vpx"), trava = arq + QStringLiteral(".lck");
+    const QByteArray velho = lista('a', 20);
+    criaArquivo(arq, velho, kDono, kAlunos, 0660);
+    QCOMPARE(como(kDono, [&] { criaArquivoTrava(arq); return 0; }), 0);
+    struct stat antes;
+    QCOMPARE(::lstat(nome(trava).constData(), &antes), 0);
+    FlockDeOutro escritor(kDono, trava, O_RDWR, LOCK_EX);
+    QVERIFY(escritor.pid > 0);
+    std::thread admin([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::unlink(nome(trava).constData());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        escritor.fim();
+    });
+    const int r = como(kMembro, [&] { return mudaArquivo(arq, [](const QByteArray &b) { return b + "9=x\r\n"; }); });
+    admin.join();
+    QCOMPARE(r, 0);
+    struct stat depois;
+    QCOMPARE(::lstat(nome(trava).constData(), &depois), 0);
+    QVERIFY(depois.st_ino != antes.st_ino);
+}
+
+// The read bound holds for a file that grows while it is read, not only for the size its
+// status gave first (a file of the kernel's: size 0, then its text).
+void TstDiario::arquivoQueCresceNaLeitura()
+{
+    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    struct stat st;
+    QVERIFY(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0);
+    QByteArray c;
+    QCOMPARE(leDescritor(fd, c, QStringLiteral("/proc/self/maps"), 64), int(ErroMemoria));
+    QVERIFY(c.isEmpty());
+    QCOMPARE(leDescritor(fd, c, QStringLiteral("/proc/self/maps"), 1 << 24), int(ErroNenhum));
+    QVERIFY(c.size() > 64);
+    ::close(fd);
 }
