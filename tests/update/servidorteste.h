@@ -157,9 +157,10 @@ struct RespostaTeste {
     // and half the body, then silence until liberaRestante(); SoCabecalho: the size and
     // no body, then silence; Curta: the size and half the body, then the connection
     // closed; Reset: no size, half the body, then a TCP reset; Bruta: `corpo` is the whole
-    // answer as it goes out, status line included.
+    // answer as it goes out, status line included; TrailerSemFim: `corpo` as one chunk,
+    // the last chunk, then trailer lines without end (as CorpoSemFim).
     enum Modo { Completa, SemTamanho, Metade, Muda, Goteja, Pedacos, CabecalhoSemFim, CorpoSemFim, SoCabecalho,
-                Curta, Reset, Bruta };
+                Curta, Reset, Bruta, TrailerSemFim };
     int status = 200;
     QByteArray corpo;
     Modo modo = Completa;
@@ -168,11 +169,42 @@ struct RespostaTeste {
     qint64 anunciado = -1; // the Content-Length sent; -1: the body's size
     int gota = 1;
     qsizetype rajada = 0;
+    int atraso = 0; // ms before anything of the answer goes out
 };
 Q_DECLARE_METATYPE(RespostaTeste)
 
 // What the endless answers send at most, so that a client without limits ends too.
 inline constexpr qint64 ORCAMENTO_SEM_FIM = qint64(256) << 20;
+
+// Sends `inicio`, then `bloco` again and again as fast as the client takes them, until
+// ORCAMENTO_SEM_FIM, then nothing more.
+inline void enviaSemFim(QTcpSocket *s, const QByteArray &inicio, const QByteArray &bloco)
+{
+    auto enviados = std::make_shared<qint64>(0);
+    auto *ssl = qobject_cast<QSslSocket *>(s);
+    const auto alimenta = [s, ssl, bloco, enviados] {
+        while (s->state() == QAbstractSocket::ConnectedState && *enviados < ORCAMENTO_SEM_FIM &&
+               s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0) < bloco.size()) {
+            s->write(bloco);
+            *enviados += bloco.size();
+        }
+    };
+    if (ssl)
+        QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, s, alimenta);
+    else
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, alimenta);
+    s->write(inicio);
+    alimenta();
+}
+
+// 64 KiB of `linha` over and over.
+inline QByteArray blocoDe(const QByteArray &linha)
+{
+    QByteArray b;
+    while (b.size() < 64 * 1024)
+        b += linha;
+    return b;
+}
 
 // Peak resident memory of this process in KiB, and setting it back to the present.
 inline qint64 picoMemoriaKb()
@@ -264,6 +296,14 @@ private:
         alvos.append(cab.split(' ').value(1));
         RespostaTeste r = responde ? responde(int(alvos.size()), alvos.last()) : RespostaTeste{};
         r.local.replace("{host}", host().toLatin1());
+        if (r.atraso > 0)
+            QTimer::singleShot(r.atraso, s, [this, s, r] { envia(s, r); });
+        else
+            envia(s, r);
+    }
+
+    void envia(QTcpSocket *s, const RespostaTeste &r)
+    {
         if (r.modo == RespostaTeste::Muda)
             return;
         if (r.modo == RespostaTeste::Bruta) {
@@ -273,7 +313,13 @@ private:
         }
         QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Erro") + "\r\n";
         if (r.modo == RespostaTeste::CabecalhoSemFim) {
-            semFim(s, saida + "X-Longo: ", 'a');
+            enviaSemFim(s, saida + "X-Longo: ", QByteArray(64 * 1024, 'a'));
+            return;
+        }
+        if (r.modo == RespostaTeste::TrailerSemFim) {
+            saida += "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(r.corpo.size(), 16) + "\r\n" + r.corpo +
+                     "\r\n0\r\n";
+            enviaSemFim(s, saida, blocoDe("X-T: " + QByteArray(1000, 'a') + "\r\n"));
             return;
         }
         if (r.modo == RespostaTeste::Pedacos)
@@ -285,7 +331,7 @@ private:
             saida += "Location: " + r.local + "\r\n";
         saida += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
         if (r.modo == RespostaTeste::CorpoSemFim) {
-            semFim(s, saida, 'x');
+            enviaSemFim(s, saida, QByteArray(64 * 1024, 'x'));
             return;
         }
         if (r.modo == RespostaTeste::Pedacos) {
@@ -338,27 +384,6 @@ private:
         s->disconnectFromHost();
     }
 
-    // Sends `inicio`, then `c` without end: a block at a time as the client takes them.
-    void semFim(QTcpSocket *s, const QByteArray &inicio, char c)
-    {
-        const QByteArray bloco(64 * 1024, c);
-        auto enviados = std::make_shared<qint64>(0);
-        auto *ssl = qobject_cast<QSslSocket *>(s);
-        const auto alimenta = [s, ssl, bloco, enviados] {
-            while (s->state() == QAbstractSocket::ConnectedState && *enviados < ORCAMENTO_SEM_FIM &&
-                   s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0) < bloco.size()) {
-                s->write(bloco);
-                *enviados += bloco.size();
-            }
-        };
-        if (ssl)
-            connect(ssl, &QSslSocket::encryptedBytesWritten, s, alimenta);
-        else
-            connect(s, &QTcpSocket::bytesWritten, s, alimenta);
-        s->write(inicio);
-        alimenta();
-    }
-
     std::unique_ptr<QTcpServer> m_srv;
     QString m_esquema;
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_retidos;
@@ -370,6 +395,9 @@ class ProxyTeste : public QObject {
 public:
     QList<QByteArray> pedidos; // the request lines it got
     QList<quint16> portasTls;
+    // Refuses every request with a 407 whose chunked body never ends (sent as fast as the
+    // client reads it).
+    bool recusaSemFim = false;
 
     ProxyTeste()
     {
@@ -397,6 +425,9 @@ private:
         const qsizetype eol = buf.indexOf("\r\n");
         const QByteArray linha = buf.left(eol);
         pedidos.append(linha);
+        if (recusaSemFim)
+            return enviaSemFim(c, "HTTP/1.1 407 Proxy Authentication Required\r\nTransfer-Encoding: chunked\r\n\r\n",
+                               blocoDe("400\r\n" + QByteArray(0x400, 'p') + "\r\n"));
         const QList<QByteArray> partes = linha.split(' ');
         const QByteArray alvo = partes.value(1);
         if (partes.value(0) == "CONNECT") {
