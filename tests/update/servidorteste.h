@@ -18,8 +18,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
+#include <arpa/inet.h>
+#include <atomic>
 #include <functional>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 inline bool rodaFerramenta(const QString &programa, const QStringList &args, const QString &pasta)
 {
@@ -395,9 +401,6 @@ class ProxyTeste : public QObject {
 public:
     QList<QByteArray> pedidos; // the request lines it got
     QList<quint16> portasTls;
-    // Refuses every request with a 407 whose chunked body never ends (sent as fast as the
-    // client reads it).
-    bool recusaSemFim = false;
 
     ProxyTeste()
     {
@@ -425,9 +428,6 @@ private:
         const qsizetype eol = buf.indexOf("\r\n");
         const QByteArray linha = buf.left(eol);
         pedidos.append(linha);
-        if (recusaSemFim)
-            return enviaSemFim(c, "HTTP/1.1 407 Proxy Authentication Required\r\nTransfer-Encoding: chunked\r\n\r\n",
-                               blocoDe("400\r\n" + QByteArray(0x400, 'p') + "\r\n"));
         const QList<QByteArray> partes = linha.split(' ');
         const QByteArray alvo = partes.value(1);
         if (partes.value(0) == "CONNECT") {
@@ -463,6 +463,90 @@ private:
     }
 
     QTcpServer m_srv;
+};
+
+// An HTTP proxy on 127.0.0.1, on a thread of its own, that refuses every request with a 407
+// whose chunked body never ends, sent as fast as the client takes it (up to
+// ORCAMENTO_SEM_FIM): unlike the servers above it goes on sending while the client's
+// thread is inside a call of libcurl.
+class ProxyRecusaTeste {
+public:
+    std::atomic<int> pedidos{0};
+
+    ProxyRecusaTeste()
+    {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), n) == 0 && ::listen(m_escuta, 8) == 0 &&
+            ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+            m_porta = ntohs(a.sin_port);
+        m_linha = std::thread([this] { roda(); });
+    }
+    ~ProxyRecusaTeste()
+    {
+        m_fim = true;
+        m_linha.join();
+        ::close(m_escuta);
+    }
+    QNetworkProxy proxy() const { return QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_porta); }
+
+private:
+    // Waits at most 50 ms for the socket; false also when the proxy is ending.
+    bool pronto(int fd, short evento) const
+    {
+        pollfd p{fd, evento, 0};
+        return !m_fim && ::poll(&p, 1, 50) > 0;
+    }
+    void roda()
+    {
+        while (!m_fim) {
+            if (!pronto(m_escuta, POLLIN))
+                continue;
+            const int c = ::accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (c < 0)
+                continue;
+            ++pedidos;
+            atende(c);
+            ::close(c);
+        }
+    }
+    void atende(int c)
+    {
+        QByteArray pedido;
+        char buf[4096];
+        for (int i = 0; i < 100 && !pedido.contains("\r\n\r\n"); ++i)
+            if (pronto(c, POLLIN)) {
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0)
+                    return;
+                pedido.append(buf, n);
+            }
+        const QByteArray bloco = blocoDe("400\r\n" + QByteArray(0x400, 'p') + "\r\n");
+        QByteArray saida = "HTTP/1.1 407 Proxy Authentication Required\r\nTransfer-Encoding: chunked\r\n\r\n" + bloco;
+        qint64 enviados = 0;
+        qsizetype feito = 0;
+        while (!m_fim && enviados < ORCAMENTO_SEM_FIM) {
+            if (!pronto(c, POLLOUT))
+                continue;
+            const ssize_t n = ::send(c, saida.constData() + feito, size_t(saida.size() - feito), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            enviados += n;
+            feito += n;
+            if (feito == saida.size()) {
+                saida = bloco;
+                feito = 0;
+            }
+        }
+    }
+
+    int m_escuta = -1;
+    quint16 m_porta = 0;
+    std::atomic<bool> m_fim{false};
+    std::thread m_linha;
 };
 
 // Local servers only: no proxy of the environment may take the requests elsewhere.

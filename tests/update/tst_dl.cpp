@@ -273,8 +273,7 @@ void TstDL::proxyRecusaSemFim()
     QFETCH(bool, senha);
     AmbienteTeste env;
     ServidorTeste srv;
-    ProxyTeste proxy;
-    proxy.recusaSemFim = true;
+    ProxyRecusaTeste proxy;
     QNetworkProxy p = proxy.proxy();
     if (senha) {
         p.setUser(QStringLiteral("eu"));
@@ -287,13 +286,15 @@ void TstDL::proxyRecusaSemFim()
     DL dl;
     QElapsedTimer t;
     t.start();
+    const qint64 inicio = env.s.monotonicoMs();
     {
         RelogioRapido relogio(env.s); // 30 s in 0.6 s
         QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), 3);
     }
     QVERIFY2(t.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
+    QCOMPARE(env.s.monotonicoMs() - inicio >= 30000, senha);
     QCOMPARE(env.le(arquivo), QByteArray("antigo"));
-    QCOMPARE(proxy.pedidos.size(), 1);
+    QCOMPARE(proxy.pedidos.load(), 1);
 }
 
 void TstDL::dadosRecusadosNaMesmaChamada_data()

@@ -279,8 +279,7 @@ void TstRede::proxyRecusaSemFim()
     QFETCH(bool, senha);
     QFETCH(int, limite);
     ServidorTeste srv;
-    ProxyTeste proxy;
-    proxy.recusaSemFim = true;
+    ProxyRecusaTeste proxy;
     QNetworkProxy p = proxy.proxy();
     if (senha) {
         p.setUser(QStringLiteral("eu"));
@@ -292,7 +291,7 @@ void TstRede::proxyRecusaSemFim()
     const RespostaHttp r = redeInterna()->obtem(1, srv.url(QStringLiteral("/x")), QStringLiteral("agente"), TEMPOS_CURTOS);
     const qint64 gasto = t.elapsed();
     QCOMPARE(r.status, 0);
-    QCOMPARE(proxy.pedidos.size(), 1);
+    QCOMPARE(proxy.pedidos.load(), 1);
     QVERIFY2(gasto < limite, qPrintable(QStringLiteral("%1 ms").arg(gasto)));
 }
 
