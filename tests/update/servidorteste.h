@@ -468,12 +468,13 @@ private:
 // An HTTP proxy on 127.0.0.1, on a thread of its own, that refuses every request with a 407
 // whose chunked body never ends, sent as fast as the client takes it (up to
 // ORCAMENTO_SEM_FIM): unlike the servers above it goes on sending while the client's
-// thread is inside a call of libcurl.
+// thread is inside a call of libcurl. While it lives it is the system's proxy for every
+// address, with credentials or without.
 class ProxyRecusaTeste {
 public:
     std::atomic<int> pedidos{0};
 
-    ProxyRecusaTeste()
+    explicit ProxyRecusaTeste(bool comSenha)
     {
         m_escuta = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -484,15 +485,20 @@ public:
             ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &n) == 0)
             m_porta = ntohs(a.sin_port);
         m_linha = std::thread([this] { roda(); });
+        QNetworkProxy p(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_porta);
+        if (comSenha) {
+            p.setUser(QStringLiteral("eu"));
+            p.setPassword(QStringLiteral("segredo"));
+        }
+        usaConsultaProxy([p](const QNetworkProxyQuery &) { return QList<QNetworkProxy>{p}; });
     }
     ~ProxyRecusaTeste()
     {
+        usaConsultaProxy({});
         m_fim = true;
         m_linha.join();
         ::close(m_escuta);
     }
-    QNetworkProxy proxy() const { return QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_porta); }
-
 private:
     // Waits at most 50 ms for the socket; false also when the proxy is ending.
     bool pronto(int fd, short evento) const

@@ -273,14 +273,7 @@ void TstDL::proxyRecusaSemFim()
     QFETCH(bool, senha);
     AmbienteTeste env;
     ServidorTeste srv;
-    ProxyRecusaTeste proxy;
-    QNetworkProxy p = proxy.proxy();
-    if (senha) {
-        p.setUser(QStringLiteral("eu"));
-        p.setPassword(QStringLiteral("segredo"));
-    }
-    usaConsultaProxy([&](const QNetworkProxyQuery &) { return QList<QNetworkProxy>{p}; });
-    const auto volta = qScopeGuard([] { usaConsultaProxy({}); });
+    ProxyRecusaTeste proxy(senha);
     const QString arquivo = env.documentos() + QStringLiteral("setup.exe");
     env.grava(arquivo, "antigo");
     DL dl;

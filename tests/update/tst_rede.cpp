@@ -268,9 +268,9 @@ void TstRede::proxyRecusaSemFim_data()
     QTest::addColumn<bool>("senha"); // the proxy setting carries credentials
     QTest::addColumn<int>("limite"); // ms from the call
     // A refused tunnel ends at once; with credentials libcurl reads the refusal's body to
-    // answer it, and the connection's time-out ends that from inside libcurl's loop.
+    // answer it, and the wait for the proxy's answer (1 s) ends that from inside libcurl's loop.
     QTest::newRow("no credentials: at once") << false << 500;
-    QTest::newRow("credentials: at the connection's time-out") << true << 1500;
+    QTest::newRow("credentials: at the wait's time-out") << true << 1500;
 }
 
 void TstRede::proxyRecusaSemFim()
@@ -279,13 +279,7 @@ void TstRede::proxyRecusaSemFim()
     QFETCH(bool, senha);
     QFETCH(int, limite);
     ServidorTeste srv;
-    ProxyRecusaTeste proxy;
-    QNetworkProxy p = proxy.proxy();
-    if (senha) {
-        p.setUser(QStringLiteral("eu"));
-        p.setPassword(QStringLiteral("segredo"));
-    }
-    usaConsultaProxy([&](const QNetworkProxyQuery &) { return QList<QNetworkProxy>{p}; });
+    ProxyRecusaTeste proxy(senha);
     QElapsedTimer t;
     t.start();
     const RespostaHttp r = redeInterna()->obtem(1, srv.url(QStringLiteral("/x")), QStringLiteral("agente"), TEMPOS_CURTOS);
