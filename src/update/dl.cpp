@@ -63,6 +63,8 @@ void DL::inicia(const QString &url, const QString &id, bool exigeCompleto)
         ev.progresso = [this, id](qint64 lidos, qint64 total) { aoProgresso(id, lidos, total); };
         ev.dados = [this, id](const QByteArray &d) { return aoDados(id, d); };
         ev.fim = [this, id](bool ok, qint64 lidos) { aoFim(id, ok, lidos); };
+        // The inactivity rule holds inside a network call too, however long it runs.
+        ev.desistiu = [this, id] { return !leituraAtiva(id) || esgotado(); };
         bruto->transferencia = r->baixa(url, std::move(ev));
     }
 }

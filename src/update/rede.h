@@ -22,6 +22,10 @@ struct TemposHttp {
 // cut off as soon as it passes this and counts as no answer.
 inline constexpr qsizetype LIMITE_RESPOSTA = 64 * 1024;
 
+// The most an answer's header lines take together, its trailers included, as libcurl
+// bounds the headers alone: past it the answer fails.
+inline constexpr qsizetype LIMITE_CABECALHOS = 300 * 1024;
+
 // Status 0: no HTTP answer (no network, a time-out, a certificate or protocol failure,
 // a body over LIMITE_RESPOSTA).
 struct RespostaHttp {
@@ -34,6 +38,9 @@ struct EventosDownload {
     std::function<void(qint64 lidos, qint64 total)> progresso; // total 0 when unknown
     std::function<bool(const QByteArray &)> dados;              // false ends the transfer as failed
     std::function<void(bool ok, qint64 lidos)> fim;             // ok: no error and a 2xx status
+    // Asked often, also from inside a network call that runs on: true ends the transfer
+    // there, as failed (the caller gave up, or its time ran out).
+    std::function<bool()> desistiu;
 };
 
 // A running download; destroying it stops the transfer and silences its reports.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
@@ -260,6 +261,9 @@ public:
     std::function<void(int, qint64)> resposta;
     // A piece of the body; false ends the transfer as incomplete.
     std::function<bool(QByteArrayView)> corpo;
+    // Asked by libcurl's progress callback, which also runs inside loops of libcurl that
+    // no event of ours interrupts (the body of a proxy's refusal): true ends the transfer.
+    std::function<bool()> desiste;
     // The last report: true when the whole answer arrived.
     std::function<void(bool)> fim;
 
@@ -297,6 +301,12 @@ public:
         curl_easy_setopt(e, CURLOPT_WRITEDATA, m_l);
         curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Pedido::aoConectar);
         curl_easy_setopt(e, CURLOPT_PREREQDATA, m_l);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Pedido::aoProgredir);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, m_l);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        // A transfer given up never waits for its name lookup: the resolver's thread is
+        // left to end by itself.
+        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         // The request's head going out is what tells us it was sent.
         curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &Pedido::aoDepurar);
         curl_easy_setopt(e, CURLOPT_DEBUGDATA, m_l);
@@ -312,10 +322,13 @@ public:
         m_local.clear();
         m_destino.clear();
         m_cabecalhoFeito = false;
+        m_esperaStatus = true;
+        m_bytesCabecalho = 0;
         m_tamanho = -1;
         m_status = 0;
         const QUrl u = QUrl::fromEncoded(url);
         const Proxy proxy = proxyDoCliente(m_cliente, u);
+        m_proxyComSenha = !proxy.usuario.isEmpty();
         m_resolve = precisaResolver(proxy.url.isEmpty() ? u.host() : proxy.host);
         CURL *e = m_l->easy;
         curl_easy_setopt(e, CURLOPT_URL, url.constData());
@@ -358,6 +371,18 @@ private:
         return CURL_PREREQFUNC_OK;
     }
 
+    static int aoProgredir(void *l, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        Pedido *p = de(l);
+        if (!p || (p->desiste && p->desiste()))
+            return 1;
+        // A tunnel the proxy refused never opens; without credentials to answer the refusal
+        // with, libcurl would still read its body to the end before failing.
+        long tunel = 0;
+        curl_easy_getinfo(p->m_l->easy, CURLINFO_HTTP_CONNECTCODE, &tunel);
+        return tunel >= 300 && !(tunel == 407 && p->m_proxyComSenha) ? 1 : 0;
+    }
+
     static int aoDepurar(CURL *, curl_infotype tipo, char *, size_t, void *l)
     {
         if (tipo == CURLINFO_HEADER_OUT)
@@ -382,14 +407,20 @@ private:
     size_t cabecalho(QByteArrayView linha)
     {
         avisa(Etapa::Recebe);
-        if (m_cabecalhoFeito)
-            return linha.size(); // a trailer of a chunked body
-        if (linha.startsWith("HTTP/")) {
-            // A new answer after an interim one.
+        // An answer begins where libcurl begins one: the first line, and the one after the
+        // blank line that ends an interim answer. Elsewhere "HTTP/..." is an ordinary header.
+        if (std::exchange(m_esperaStatus, false)) {
             m_local.clear();
             m_tamanho = -1;
+            m_bytesCabecalho = linha.size();
             return linha.size();
         }
+        // Trailers count with the headers: libcurl keeps every one of them.
+        m_bytesCabecalho += linha.size();
+        if (m_bytesCabecalho > LIMITE_CABECALHOS)
+            return 0;
+        if (m_cabecalhoFeito)
+            return linha.size(); // a trailer of a chunked body
         if (linha != "\r\n" && linha != "\n") {
             // The first Location of an answer is the one taken, as every client does.
             if (const auto v = valorDe(linha, "location:"); v && m_local.isEmpty())
@@ -413,8 +444,10 @@ private:
             return linha.size();
         }
         curl_easy_getinfo(m_l->easy, CURLINFO_RESPONSE_CODE, &m_status);
-        if (m_status < 200)
+        if (m_status < 200) {
+            m_esperaStatus = true;
             return linha.size();
+        }
         m_cabecalhoFeito = true;
         if (ehRedirecionamento(m_status) && !m_local.isEmpty()) {
             m_destino = destinoDe(m_local);
@@ -473,6 +506,9 @@ private:
     long m_status = 0;
     qint64 m_tamanho = -1; // the present answer's Content-Length, -1 before one
     bool m_cabecalhoFeito = false;
+    bool m_esperaStatus = true;  // the next header line is an answer's status line
+    qsizetype m_bytesCabecalho = 0; // the present answer's header and trailer lines
+    bool m_proxyComSenha = false;
     bool m_resolve = false;
     int m_redirecionamentos = 0;
 };
@@ -506,25 +542,29 @@ public:
         if (!u.isValid() || u.host().isEmpty())
             return r;
         QEventLoop laco;
-        QTimer relogio, prazo;
+        // The whole request, however its phases go, ends by the sum of their time-outs; each
+        // phase also by its own. The timer ends the wait between libcurl's calls, the
+        // progress callback a call that runs on past either deadline.
+        const QDeadlineTimer prazo(t.resolve + t.conecta + t.envia + t.recebe);
+        QDeadlineTimer fase = prazo;
+        const auto esgotou = [&] { return prazo.hasExpired() || fase.hasExpired(); };
+        QTimer relogio;
         relogio.setSingleShot(true);
-        prazo.setSingleShot(true);
-        bool esgotou = false;
-        const auto esgota = [&] {
-            esgotou = true;
-            laco.quit();
-        };
-        QObject::connect(&relogio, &QTimer::timeout, &laco, esgota);
-        // The whole request, however its phases go, ends by the sum of their time-outs.
-        QObject::connect(&prazo, &QTimer::timeout, &laco, esgota);
-        prazo.start(t.resolve + t.conecta + t.envia + t.recebe);
+        QObject::connect(&relogio, &QTimer::timeout, &laco, [&] {
+            if (esgotou())
+                laco.quit();
+            else
+                relogio.start(int(qMin(fase.remainingTime(), prazo.remainingTime())));
+        });
 
         Pedido get(cliente, agente.toLatin1());
+        get.desiste = esgotou;
         // Each phase restarts the clock with its own time-out: name resolution with the
         // connection (up to the end of the TLS handshake), sending, then every wait for data.
         get.etapa = [&](Pedido::Etapa e) {
-            relogio.start(e == Pedido::Etapa::Conecta ? (get.resolve() ? t.resolve : 0) + t.conecta
-                          : e == Pedido::Etapa::Envia ? t.envia : t.recebe);
+            fase.setRemainingTime(e == Pedido::Etapa::Conecta ? (get.resolve() ? t.resolve : 0) + t.conecta
+                                  : e == Pedido::Etapa::Envia ? t.envia : t.recebe);
+            relogio.start(int(qMin(fase.remainingTime(), prazo.remainingTime())));
         };
         // The body is taken as it arrives, and no more of it than the limit allows.
         QByteArray corpo;
@@ -544,7 +584,7 @@ public:
         // Windows repaint while the query waits, but no input reaches them.
         laco.exec(QEventLoop::ExcludeUserInputEvents);
         // A transfer cut short is no answer, even when it began with status 200.
-        if (esgotou || !terminou || !completo)
+        if (!terminou || !completo)
             return r;
         r.status = get.status();
         r.corpo = corpo;
@@ -583,6 +623,7 @@ public:
             if (ev.fim)
                 ev.fim(completo && e->status == 200, e->lidos);
         };
+        get.desiste = ev.desistiu;
         get.inicia(QUrl(url, QUrl::TolerantMode).toEncoded());
         return tr;
     }

@@ -66,6 +66,20 @@ bool inteiro(const QWidget *w)
     return w->width() >= w->sizeHint().width() && w->height() >= w->sizeHint().height();
 }
 
+// A path in the status line shown whole: the label has at least the lines the path's
+// width asks at the label's width, and lies between the tree and the buttons.
+bool caminhoInteiro(const SeletorPasta *seletor)
+{
+    const QLabel *status = seletor->status;
+    const QFontMetrics fm(status->font());
+    const QRect dentro = status->contentsRect();
+    const int linhas = (fm.horizontalAdvance(status->text()) + dentro.width() - 1) / dentro.width();
+    const QRect r = status->geometry();
+    return dentro.height() >= linhas * fm.height() && r.top() > seletor->arvore->geometry().bottom() &&
+           r.bottom() < seletor->botaoOk->geometry().top() && r.bottom() < seletor->botaoCancelar->geometry().top() &&
+           seletor->rect().contains(r);
+}
+
 // A folder's row in the tree's view, its icon and name whole.
 bool emVista(QTreeView *arvore, const QModelIndex &i)
 {
@@ -87,11 +101,14 @@ void TstSeletorPasta::seletor_data()
     QTest::addColumn<bool>("existe");    // the start folder exists
     QTest::addColumn<bool>("outra");     // the user clicks another folder first
     QTest::addColumn<bool>("ok");        // OK, or else Cancelar
+    QTest::addColumn<bool>("longo");     // the start folder's path is 240 characters long,
+                                         // with folder names wider than the line; then Ctrl+click
     for (int dpi : {96, 120, 144}) {
-        QTest::addRow("%d dpi, OK on the start folder", dpi) << dpi << true << false << true;
-        QTest::addRow("%d dpi, OK on another folder", dpi) << dpi << true << true << true;
-        QTest::addRow("%d dpi, Cancelar", dpi) << dpi << true << true << false;
-        QTest::addRow("%d dpi, missing start folder", dpi) << dpi << false << false << true;
+        QTest::addRow("%d dpi, OK on the start folder", dpi) << dpi << true << false << true << false;
+        QTest::addRow("%d dpi, OK on another folder", dpi) << dpi << true << true << true << false;
+        QTest::addRow("%d dpi, Cancelar", dpi) << dpi << true << true << false << false;
+        QTest::addRow("%d dpi, missing start folder", dpi) << dpi << false << false << true << false;
+        QTest::addRow("%d dpi, a long path, then Ctrl+click", dpi) << dpi << true << false << false << true;
     }
 }
 
@@ -101,6 +118,7 @@ void TstSeletorPasta::seletor()
     QFETCH(bool, existe);
     QFETCH(bool, outra);
     QFETCH(bool, ok);
+    QFETCH(bool, longo);
     if (emProcessoComDpi(dpi))
         return;
     QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), dpi);
@@ -116,7 +134,13 @@ void TstSeletorPasta::seletor()
     QFile arquivo(escola + QStringLiteral("/alunos.vpx"));
     QVERIFY(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
-    const QString inicial = escola + (existe ? QStringLiteral("/pasta 33") : QStringLiteral("/nenhuma"));
+    QString longa = escola;
+    while (longa.size() < 240 - 62)
+        longa += QStringLiteral("/Cadastro_de_alunos_da_Escola_Municipal_Professora_Maria_Silva");
+    longa = longa.left(240);
+    QVERIFY(!longo || (!longa.endsWith(QLatin1Char('/')) && QDir().mkpath(longa)));
+    const QString inicial =
+        longo ? longa : escola + (existe ? QStringLiteral("/pasta 33") : QStringLiteral("/nenhuma"));
     const QString selecionada = existe ? inicial : QDir::rootPath();
     const QString escolhida = outra ? escola + QStringLiteral("/pasta 02") : selecionada;
 
@@ -145,16 +169,19 @@ void TstSeletorPasta::seletor()
         for (int c = 1; c < m->columnCount(); ++c)
             QVERIFY(arvore->isColumnHidden(c));
         if (existe)
-            QTRY_COMPARE(m->rowCount(m->index(escola)), 40);
+            QTRY_COMPARE(m->rowCount(m->index(escola)), longo ? 41 : 40);
 
         // The start folder selected, its path in the status line, and in view once its
         // folder is read and sorted.
         const QModelIndex inicio = m->index(selecionada);
         QCOMPARE(arvore->selectionModel()->selectedRows(0), QModelIndexList{inicio});
         QCOMPARE(seletor->status->text(), selecionada);
-        QTRY_VERIFY(emVista(arvore, inicio));
-        QTest::qWait(100);
-        QVERIFY(emVista(arvore, inicio));
+        QVERIFY(caminhoInteiro(seletor));
+        if (!longo) {
+            QTRY_VERIFY(emVista(arvore, inicio));
+            QTest::qWait(100);
+            QVERIFY(emVista(arvore, inicio));
+        }
 
         // The prompt above the tree, the status line below it, and every text whole.
         QVERIFY(seletor->rotuloPrompt->geometry().bottom() < arvore->geometry().top());
@@ -173,7 +200,18 @@ void TstSeletorPasta::seletor()
             QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {},
                               QPoint(r.left() + arvore->sizeHintForIndex(i).width() / 2, r.center().y()));
             QCOMPARE(seletor->status->text(), escolhida);
-            QVERIFY(inteiro(seletor->status));
+            QVERIFY(caminhoInteiro(seletor));
+        }
+        if (longo) {
+            // Ctrl+click on the selected folder leaves nothing selected, and nothing in the line.
+            arvore->scrollTo(inicio);
+            const QRect r = arvore->visualRect(inicio);
+            const QPoint ponto(qBound(r.left() + 2, arvore->viewport()->width() / 2, r.right() - 2), r.center().y());
+            QVERIFY(arvore->viewport()->rect().contains(ponto));
+            QTest::mouseClick(arvore->viewport(), Qt::LeftButton, Qt::ControlModifier, ponto);
+            QVERIFY(arvore->selectionModel()->selectedRows(0).isEmpty());
+            QCOMPARE(seletor->status->text(), QString());
+            QVERIFY(!seletor->botaoOk->isEnabled());
         }
         viu = true;
         QTest::mouseClick(ok ? seletor->botaoOk : seletor->botaoCancelar, Qt::LeftButton);

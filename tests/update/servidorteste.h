@@ -18,8 +18,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
+#include <arpa/inet.h>
+#include <atomic>
 #include <functional>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 inline bool rodaFerramenta(const QString &programa, const QStringList &args, const QString &pasta)
 {
@@ -157,9 +163,10 @@ struct RespostaTeste {
     // and half the body, then silence until liberaRestante(); SoCabecalho: the size and
     // no body, then silence; Curta: the size and half the body, then the connection
     // closed; Reset: no size, half the body, then a TCP reset; Bruta: `corpo` is the whole
-    // answer as it goes out, status line included.
+    // answer as it goes out, status line included; TrailerSemFim: `corpo` as one chunk,
+    // the last chunk, then trailer lines without end (as CorpoSemFim).
     enum Modo { Completa, SemTamanho, Metade, Muda, Goteja, Pedacos, CabecalhoSemFim, CorpoSemFim, SoCabecalho,
-                Curta, Reset, Bruta };
+                Curta, Reset, Bruta, TrailerSemFim };
     int status = 200;
     QByteArray corpo;
     Modo modo = Completa;
@@ -168,11 +175,42 @@ struct RespostaTeste {
     qint64 anunciado = -1; // the Content-Length sent; -1: the body's size
     int gota = 1;
     qsizetype rajada = 0;
+    int atraso = 0; // ms before anything of the answer goes out
 };
 Q_DECLARE_METATYPE(RespostaTeste)
 
 // What the endless answers send at most, so that a client without limits ends too.
 inline constexpr qint64 ORCAMENTO_SEM_FIM = qint64(256) << 20;
+
+// Sends `inicio`, then `bloco` again and again as fast as the client takes them, until
+// ORCAMENTO_SEM_FIM, then nothing more.
+inline void enviaSemFim(QTcpSocket *s, const QByteArray &inicio, const QByteArray &bloco)
+{
+    auto enviados = std::make_shared<qint64>(0);
+    auto *ssl = qobject_cast<QSslSocket *>(s);
+    const auto alimenta = [s, ssl, bloco, enviados] {
+        while (s->state() == QAbstractSocket::ConnectedState && *enviados < ORCAMENTO_SEM_FIM &&
+               s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0) < bloco.size()) {
+            s->write(bloco);
+            *enviados += bloco.size();
+        }
+    };
+    if (ssl)
+        QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, s, alimenta);
+    else
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, alimenta);
+    s->write(inicio);
+    alimenta();
+}
+
+// 64 KiB of `linha` over and over.
+inline QByteArray blocoDe(const QByteArray &linha)
+{
+    QByteArray b;
+    while (b.size() < 64 * 1024)
+        b += linha;
+    return b;
+}
 
 // Peak resident memory of this process in KiB, and setting it back to the present.
 inline qint64 picoMemoriaKb()
@@ -264,6 +302,14 @@ private:
         alvos.append(cab.split(' ').value(1));
         RespostaTeste r = responde ? responde(int(alvos.size()), alvos.last()) : RespostaTeste{};
         r.local.replace("{host}", host().toLatin1());
+        if (r.atraso > 0)
+            QTimer::singleShot(r.atraso, s, [this, s, r] { envia(s, r); });
+        else
+            envia(s, r);
+    }
+
+    void envia(QTcpSocket *s, const RespostaTeste &r)
+    {
         if (r.modo == RespostaTeste::Muda)
             return;
         if (r.modo == RespostaTeste::Bruta) {
@@ -273,7 +319,13 @@ private:
         }
         QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Erro") + "\r\n";
         if (r.modo == RespostaTeste::CabecalhoSemFim) {
-            semFim(s, saida + "X-Longo: ", 'a');
+            enviaSemFim(s, saida + "X-Longo: ", QByteArray(64 * 1024, 'a'));
+            return;
+        }
+        if (r.modo == RespostaTeste::TrailerSemFim) {
+            saida += "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(r.corpo.size(), 16) + "\r\n" + r.corpo +
+                     "\r\n0\r\n";
+            enviaSemFim(s, saida, blocoDe("X-T: " + QByteArray(1000, 'a') + "\r\n"));
             return;
         }
         if (r.modo == RespostaTeste::Pedacos)
@@ -285,7 +337,7 @@ private:
             saida += "Location: " + r.local + "\r\n";
         saida += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
         if (r.modo == RespostaTeste::CorpoSemFim) {
-            semFim(s, saida, 'x');
+            enviaSemFim(s, saida, QByteArray(64 * 1024, 'x'));
             return;
         }
         if (r.modo == RespostaTeste::Pedacos) {
@@ -336,27 +388,6 @@ private:
         }
         s->write(saida + r.corpo);
         s->disconnectFromHost();
-    }
-
-    // Sends `inicio`, then `c` without end: a block at a time as the client takes them.
-    void semFim(QTcpSocket *s, const QByteArray &inicio, char c)
-    {
-        const QByteArray bloco(64 * 1024, c);
-        auto enviados = std::make_shared<qint64>(0);
-        auto *ssl = qobject_cast<QSslSocket *>(s);
-        const auto alimenta = [s, ssl, bloco, enviados] {
-            while (s->state() == QAbstractSocket::ConnectedState && *enviados < ORCAMENTO_SEM_FIM &&
-                   s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0) < bloco.size()) {
-                s->write(bloco);
-                *enviados += bloco.size();
-            }
-        };
-        if (ssl)
-            connect(ssl, &QSslSocket::encryptedBytesWritten, s, alimenta);
-        else
-            connect(s, &QTcpSocket::bytesWritten, s, alimenta);
-        s->write(inicio);
-        alimenta();
     }
 
     std::unique_ptr<QTcpServer> m_srv;
@@ -432,6 +463,96 @@ private:
     }
 
     QTcpServer m_srv;
+};
+
+// An HTTP proxy on 127.0.0.1, on a thread of its own, that refuses every request with a 407
+// whose chunked body never ends, sent as fast as the client takes it (up to
+// ORCAMENTO_SEM_FIM): unlike the servers above it goes on sending while the client's
+// thread is inside a call of libcurl. While it lives it is the system's proxy for every
+// address, with credentials or without.
+class ProxyRecusaTeste {
+public:
+    std::atomic<int> pedidos{0};
+
+    explicit ProxyRecusaTeste(bool comSenha)
+    {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), n) == 0 && ::listen(m_escuta, 8) == 0 &&
+            ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+            m_porta = ntohs(a.sin_port);
+        m_linha = std::thread([this] { roda(); });
+        QNetworkProxy p(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_porta);
+        if (comSenha) {
+            p.setUser(QStringLiteral("eu"));
+            p.setPassword(QStringLiteral("segredo"));
+        }
+        usaConsultaProxy([p](const QNetworkProxyQuery &) { return QList<QNetworkProxy>{p}; });
+    }
+    ~ProxyRecusaTeste()
+    {
+        usaConsultaProxy({});
+        m_fim = true;
+        m_linha.join();
+        ::close(m_escuta);
+    }
+private:
+    // Waits at most 50 ms for the socket; false also when the proxy is ending.
+    bool pronto(int fd, short evento) const
+    {
+        pollfd p{fd, evento, 0};
+        return !m_fim && ::poll(&p, 1, 50) > 0;
+    }
+    void roda()
+    {
+        while (!m_fim) {
+            if (!pronto(m_escuta, POLLIN))
+                continue;
+            const int c = ::accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (c < 0)
+                continue;
+            ++pedidos;
+            atende(c);
+            ::close(c);
+        }
+    }
+    void atende(int c)
+    {
+        QByteArray pedido;
+        char buf[4096];
+        for (int i = 0; i < 100 && !pedido.contains("\r\n\r\n"); ++i)
+            if (pronto(c, POLLIN)) {
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0)
+                    return;
+                pedido.append(buf, n);
+            }
+        const QByteArray bloco = blocoDe("400\r\n" + QByteArray(0x400, 'p') + "\r\n");
+        QByteArray saida = "HTTP/1.1 407 Proxy Authentication Required\r\nTransfer-Encoding: chunked\r\n\r\n" + bloco;
+        qint64 enviados = 0;
+        qsizetype feito = 0;
+        while (!m_fim && enviados < ORCAMENTO_SEM_FIM) {
+            if (!pronto(c, POLLOUT))
+                continue;
+            const ssize_t n = ::send(c, saida.constData() + feito, size_t(saida.size() - feito), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            enviados += n;
+            feito += n;
+            if (feito == saida.size()) {
+                saida = bloco;
+                feito = 0;
+            }
+        }
+    }
+
+    int m_escuta = -1;
+    quint16 m_porta = 0;
+    std::atomic<bool> m_fim{false};
+    std::thread m_linha;
 };
 
 // Local servers only: no proxy of the environment may take the requests elsewhere.

@@ -12,14 +12,12 @@
 namespace {
 QByteArray cem() { return QByteArray(100, 'n'); }
 
-// Makes the platform's monotonic clock run `passo` ms every 20 ms while a download waits.
+// Makes the platform's monotonic clock run `passo` ms every 20 real ms while it lives,
+// also inside a network call that never returns to the event loop.
 struct RelogioRapido {
-    QTimer t;
-    explicit RelogioRapido(ServicosTeste &s, int passo = 1000)
-    {
-        QObject::connect(&t, &QTimer::timeout, [&s, passo] { s.avancaMs(passo); });
-        t.start(20);
-    }
+    ServicosTeste &s;
+    explicit RelogioRapido(ServicosTeste &s, int passo = 1000) : s(s) { s.aceleraMonotonico(passo / 20); }
+    ~RelogioRapido() { s.aceleraMonotonico(0); }
 };
 
 class TransferenciaTeste : public Transferencia {
@@ -66,6 +64,8 @@ private slots:
     void silencioNoMeioEsgotaOTempo();
     void gotejamento_data();
     void gotejamento();
+    void proxyRecusaSemFim_data();
+    void proxyRecusaSemFim();
     void dadosRecusadosNaMesmaChamada_data();
     void dadosRecusadosNaMesmaChamada();
     void gravaAoChegar();
@@ -130,6 +130,18 @@ void TstDL::download_data()
         << RespostaTeste{200, QByteArray(2 * mega, 'g'), RespostaTeste::SoCabecalho} << mega << 3 << 0 << QByteArray("antigo");
     QTest::newRow("a body of the maximum") << RespostaTeste{200, QByteArray(mega, 'g')} << mega << 1 << 100
                                            << QByteArray(mega, 'g');
+    QTest::newRow("trailers without end") << RespostaTeste{200, cem(), RespostaTeste::TrailerSemFim} << todo << 3 << 0
+                                          << QByteArray("antigo");
+    // A header line "HTTP/1.1 200: x" starts no new answer: two sizes are refused, whichever
+    // comes first, and nothing of the body reaches the destination.
+    for (const auto &[primeiro, segundo] : {std::pair{10, 100}, std::pair{100, 10}})
+        QTest::addRow("sizes %d and %d around a header HTTP/1.1 200: x", primeiro, segundo)
+            << RespostaTeste{200,
+                             "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(primeiro) +
+                                 "\r\nHTTP/1.1 200: x\r\nContent-Length: " + QByteArray::number(segundo) + "\r\n\r\n" +
+                                 cem(),
+                             RespostaTeste::Bruta}
+            << todo << 3 << 0 << QByteArray("antigo");
 }
 
 void TstDL::download()
@@ -198,26 +210,32 @@ void TstDL::silencioNoMeioEsgotaOTempo()
 
 void TstDL::gotejamento_data()
 {
-    // The clock runs 1 s every 20 ms: 50 times as fast as the server's drops.
+    // The clock runs `passo` ms every 20 ms: at 1000, 50 times as fast as the server's drops.
     QTest::addColumn<RespostaTeste>("resposta");
+    QTest::addColumn<int>("passo");
     QTest::addColumn<int>("resultado");
     QTest::addColumn<bool>("esgotou"); // given up by the inactivity rule
     const qint64 k = PROGRESSO_MINIMO_DOWNLOAD;
     RespostaTeste gotas{200, QByteArray(10, 'g'), RespostaTeste::Goteja, 400}; // a byte every 20 s
     gotas.anunciado = 1000000;
-    QTest::newRow("a byte every 20 s: given up after 30 s") << gotas << 3 << true;
+    QTest::newRow("a byte every 20 s: given up after 30 s") << gotas << 1000 << 3 << true;
     RespostaTeste depois = gotas;
     depois.corpo = QByteArray(2 * k + 10, 'g');
     depois.rajada = 2 * k;
-    QTest::newRow("2 KiB at once, then a byte every 20 s: given up") << depois << 3 << true;
+    QTest::newRow("2 KiB at once, then a byte every 20 s: given up") << depois << 1000 << 3 << true;
     // A quarter of the bytes every 5 s: progress every 20 s, far slower than a real link.
     const RespostaTeste lenta{200, QByteArray(4 * k, 'l'), RespostaTeste::Goteja, 100, {}, -1, int(k / 4)};
-    QTest::newRow("a quarter KiB every 5 s: completes") << lenta << 1 << false;
+    QTest::newRow("a quarter KiB every 5 s: completes") << lenta << 1000 << 1 << false;
+    // The clock at ten times real time: the end of the headers is progress.
+    RespostaTeste tarde{200, QByteArray(2 * k, 't'), RespostaTeste::Goteja, 1000, {}, -1, int(2 * k)};
+    tarde.atraso = 2500;
+    QTest::newRow("headers at 25 s, the data at 35 s: completes") << tarde << 200 << 1 << false;
 }
 
 void TstDL::gotejamento()
 {
     QFETCH(RespostaTeste, resposta);
+    QFETCH(int, passo);
     QFETCH(int, resultado);
     QFETCH(bool, esgotou);
     AmbienteTeste env;
@@ -227,7 +245,7 @@ void TstDL::gotejamento()
     DL dl;
     const qint64 inicio = env.s.monotonicoMs();
     {
-        RelogioRapido relogio(env.s);
+        RelogioRapido relogio(env.s, passo);
         QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), resultado);
     }
     QCOMPARE(dl.Abortado, esgotou);
@@ -239,6 +257,37 @@ void TstDL::gotejamento()
     } else {
         QCOMPARE(env.le(arquivo), resposta.corpo);
     }
+}
+
+void TstDL::proxyRecusaSemFim_data()
+{
+    QTest::addColumn<bool>("senha"); // the proxy setting carries credentials
+    QTest::newRow("no credentials") << false;
+    QTest::newRow("credentials") << true;
+}
+
+void TstDL::proxyRecusaSemFim()
+{
+    // A proxy answers the tunnel's CONNECT with a 407 whose body never ends, inside one call
+    // of libcurl: the download fails at once, or by the 30 s rule, and the old file stays.
+    QFETCH(bool, senha);
+    AmbienteTeste env;
+    ServidorTeste srv;
+    ProxyRecusaTeste proxy(senha);
+    const QString arquivo = env.documentos() + QStringLiteral("setup.exe");
+    env.grava(arquivo, "antigo");
+    DL dl;
+    QElapsedTimer t;
+    t.start();
+    const qint64 inicio = env.s.monotonicoMs();
+    {
+        RelogioRapido relogio(env.s); // 30 s in 0.6 s
+        QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), 3);
+    }
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
+    QCOMPARE(env.s.monotonicoMs() - inicio >= 30000, senha);
+    QCOMPARE(env.le(arquivo), QByteArray("antigo"));
+    QCOMPARE(proxy.pedidos.load(), 1);
 }
 
 void TstDL::dadosRecusadosNaMesmaChamada_data()

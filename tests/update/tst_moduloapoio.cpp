@@ -8,8 +8,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLibrary>
+#include <QProcess>
+#include <QUdpSocket>
 #include <QtTest>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 const QString SEM_CONEXAO = QStringLiteral("Não foi possível conectar ao servidor");
@@ -49,6 +52,8 @@ private slots:
     void servidorMudoLimitadoPelosTempos();
     void respostaLentaOuGrandeCortada_data();
     void respostaLentaOuGrandeCortada();
+    void servidoresDeNomesMudos_data();
+    void servidoresDeNomesMudos();
     void moduloDaRede();
     void verificaUpdate_data();
     void verificaUpdate();
@@ -272,6 +277,65 @@ void TstModuloApoio::respostaLentaOuGrandeCortada()
     QVERIFY(r.corpo.isEmpty());
     QVERIFY2(gasto < limite, qPrintable(QStringLiteral("%1 ms").arg(gasto)));
     srv.liberaRestante();
+}
+
+void TstModuloApoio::servidoresDeNomesMudos_data()
+{
+    QTest::addColumn<int>("servidores");
+    QTest::newRow("one name server that never answers") << 1;
+    QTest::newRow("three name servers that never answer") << 3;
+}
+
+void TstModuloApoio::servidoresDeNomesMudos()
+{
+    // The update server set by name, and name servers that drop every question: each client
+    // gives up at its time-out and never waits for the lookup. The row runs again in a
+    // process of its own whose /etc/resolv.conf, in a mount namespace, names those servers.
+    QFETCH(int, servidores);
+    const TemposHttp t = TemposDoNivel(2);
+    if (qEnvironmentVariableIsSet("VP_NOMES_MUDOS")) {
+        AmbienteTeste env;
+        configura(env, QStringLiteral("atualiza.test:4443"));
+        QElapsedTimer desdeAChamada;
+        desdeAChamada.start();
+        QCOMPARE(ConsultaAtualizacao(), SEM_CONEXAO);
+        const qint64 gasto = desdeAChamada.elapsed();
+        QVERIFY2(gasto < 2 * (t.resolve + t.conecta) + 1000, qPrintable(QStringLiteral("%1 ms").arg(gasto)));
+        return;
+    }
+    if (::geteuid() != 0 || QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        QSKIP("no mount namespace here (it needs root)");
+    // Bound, never read: every question stays unanswered.
+    QList<std::shared_ptr<QUdpSocket>> mudos;
+    QByteArray resolv;
+    for (int i = 0; i < servidores; ++i) {
+        const QString endereco = QStringLiteral("127.0.0.%1").arg(2 + i);
+        mudos.append(std::make_shared<QUdpSocket>());
+        if (!mudos.last()->bind(QHostAddress(endereco), 53))
+            QSKIP("port 53 of a loopback address is taken");
+        resolv += "nameserver " + endereco.toLatin1() + '\n';
+    }
+    QTemporaryDir dir;
+    QFile arquivo(dir.filePath(QStringLiteral("resolv.conf")));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly) && arquivo.write(resolv) == resolv.size());
+    arquivo.close();
+    QProcess filho;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("VP_NOMES_MUDOS"), QStringLiteral("1"));
+    filho.setProcessEnvironment(amb);
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    // 77: /etc/resolv.conf could not be covered.
+    filho.start(QStringLiteral("unshare"),
+                {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+                 QStringLiteral("-c"), QStringLiteral("mount --bind \"$0\" /etc/resolv.conf || exit 77; exec \"$@\""),
+                 arquivo.fileName(), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("servidoresDeNomesMudos:") + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY(filho.waitForStarted(10000));
+    const bool terminou = filho.waitForFinished(50000);
+    const QByteArray saida = filho.readAll();
+    if (terminou && filho.exitCode() == 77)
+        QSKIP("no /etc/resolv.conf to cover");
+    QVERIFY2(terminou && filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0, saida.constData());
 }
 
 void TstModuloApoio::moduloDaRede()

@@ -79,6 +79,10 @@ private slots:
     void respostas();
     void peloProxy_data();
     void peloProxy();
+    void proxyRecusaSemFim_data();
+    void proxyRecusaSemFim();
+    void nenhumaCodificacaoPedida_data();
+    void nenhumaCodificacaoPedida();
     void proxyPerguntadoACadaRedirecionamento();
     void receptorQueRodaOLaco();
     void receptorQueRecusaParaATransferencia();
@@ -166,6 +170,33 @@ void TstRede::respostas_data()
         << Roteiro{{"/x", bruta("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n" + ok +
                                 "Content-Length: 2\r\n\r\nok")}}
         << QByteArray("ok");
+    // What an interim answer says of its own size is no size of the final one.
+    QTest::newRow("103 with Content-Length: 0, then 200 with 2")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta("HTTP/1.1 103 Early Hints\r\nContent-Length: 0\r\n\r\n" + ok +
+                                "Content-Length: 2\r\n\r\nok")}}
+        << QByteArray("ok");
+    // A line that looks like a status line inside a header block is an ordinary header:
+    // the sizes and the Location before it still count.
+    QTest::newRow("sizes 10 and 20 around a header HTTP/1.1 200: x: refused")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta(ok + "Content-Length: 10\r\nHTTP/1.1 200: x\r\nContent-Length: 20\r\n\r\n" +
+                                QByteArray(20, 'i'))}}
+        << QByteArray();
+    QTest::newRow("sizes 20 and 10 around a header HTTP/1.1 200: x: refused")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta(ok + "Content-Length: 20\r\nHTTP/1.1 200: x\r\nContent-Length: 10\r\n\r\n" +
+                                QByteArray(20, 'i'))}}
+        << QByteArray();
+    QTest::newRow("two Location headers around a header HTTP/1.1 302: x: the first is taken")
+        << Certificado::Confiavel
+        << Roteiro{{"/x", bruta("HTTP/1.1 302 Found\r\nLocation: /um\r\nHTTP/1.1 302: x\r\nLocation: /dois\r\n"
+                                "Content-Length: 0\r\n\r\n")},
+                   {"/um", r200("um")}, {"/dois", r200("dois")}}
+        << QByteArray("um");
+    // Trailers count with the headers: without end they fail the answer at their limit.
+    QTest::newRow("trailers without end: refused")
+        << Certificado::Confiavel << Roteiro{{"/x", {200, "ok", RespostaTeste::TrailerSemFim}}} << QByteArray();
     const QByteArray pedaco = QByteArray(0x9c0, 'z') + "\r\n0\r\n\r\n";
     QTest::newRow("chunk size 0x9c0") << Certificado::Confiavel
                                       << Roteiro{{"/x", bruta(ok + "Transfer-Encoding: chunked\r\n\r\n0x9c0\r\n" + pedaco)}}
@@ -230,6 +261,58 @@ void TstRede::peloProxy()
     QCOMPARE(redeInterna()->obtem(2, srv.url(QStringLiteral("/x")), QStringLiteral("a"), TEMPOS_CURTOS).status, 200);
     QCOMPARE(proxy.pedidos.size(), 2);
     QCOMPARE(srv.alvos.size(), 3);
+}
+
+void TstRede::proxyRecusaSemFim_data()
+{
+    QTest::addColumn<bool>("senha"); // the proxy setting carries credentials
+    QTest::addColumn<int>("limite"); // ms from the call
+    // A refused tunnel ends at once; with credentials libcurl reads the refusal's body to
+    // answer it, and the wait for the proxy's answer (1 s) ends that from inside libcurl's loop.
+    QTest::newRow("no credentials: at once") << false << 500;
+    QTest::newRow("credentials: at the wait's time-out") << true << 1500;
+}
+
+void TstRede::proxyRecusaSemFim()
+{
+    // The query through a proxy that answers its CONNECT with a 407 whose body never ends.
+    QFETCH(bool, senha);
+    QFETCH(int, limite);
+    ServidorTeste srv;
+    ProxyRecusaTeste proxy(senha);
+    QElapsedTimer t;
+    t.start();
+    const RespostaHttp r = redeInterna()->obtem(1, srv.url(QStringLiteral("/x")), QStringLiteral("agente"), TEMPOS_CURTOS);
+    const qint64 gasto = t.elapsed();
+    QCOMPARE(r.status, 0);
+    QCOMPARE(proxy.pedidos.load(), 1);
+    QVERIFY2(gasto < limite, qPrintable(QStringLiteral("%1 ms").arg(gasto)));
+}
+
+void TstRede::nenhumaCodificacaoPedida_data()
+{
+    QTest::addColumn<int>("cliente"); // 0: the download
+    QTest::newRow("download") << 0;
+    QTest::newRow("query, client 1") << 1;
+    QTest::newRow("query, client 2") << 2;
+}
+
+void TstRede::nenhumaCodificacaoPedida()
+{
+    // No request asks for a compressed answer, which libcurl would decode inside one call.
+    QFETCH(int, cliente);
+    ServidorTeste srv;
+    srv.responde = [](int, const QByteArray &) { return r200("ok"); };
+    if (cliente == 0)
+        QVERIFY(baixa(srv.url(QStringLiteral("/x"))).ok);
+    else
+        QCOMPARE(redeInterna()->obtem(cliente, srv.url(QStringLiteral("/x")), QStringLiteral("a"), TEMPOS_CURTOS).status, 200);
+    QCOMPARE(srv.cabecalhos.size(), 1);
+    for (const QByteArray &linha : srv.cabecalhos.first().split('\n')) {
+        const QByteArray l = linha.trimmed().toLower();
+        if (l.startsWith("accept-encoding:"))
+            QCOMPARE(l.mid(16).trimmed(), QByteArray("identity"));
+    }
 }
 
 void TstRede::proxyPerguntadoACadaRedirecionamento()

@@ -6,10 +6,64 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
+#include <QtMath>
+
+namespace {
+// The status line breaks a path between words where it can and anywhere else where it
+// must, so a folder name wider than the line is wrapped, never cut; it takes the lines the
+// path needs at its width.
+class LinhaDeStatus : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largura) const override
+    {
+        const QMargins m = contentsMargins();
+        return dispoe(largura - m.left() - m.right(), nullptr) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const int largura = fontMetrics().averageCharWidth() * 40;
+        return {largura, heightForWidth(largura)};
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 4, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        dispoe(contentsRect().width(), &p);
+    }
+
+private:
+    // The height of the text laid out at this width (one line at least); drawn when a painter is given.
+    int dispoe(int largura, QPainter *p) const
+    {
+        QTextLayout leiaute(text(), font());
+        QTextOption opcao(Qt::AlignLeft);
+        opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        leiaute.setTextOption(opcao);
+        qreal y = 0;
+        leiaute.beginLayout();
+        for (QTextLine linha = leiaute.createLine(); linha.isValid(); linha = leiaute.createLine()) {
+            linha.setLineWidth(qMax(1, largura));
+            linha.setPosition(QPointF(0, y));
+            y += linha.height();
+        }
+        leiaute.endLayout();
+        if (p)
+            leiaute.draw(p, contentsRect().topLeft());
+        return qMax(fontMetrics().height(), qCeil(y));
+    }
+};
+} // namespace
 
 SeletorPasta::SeletorPasta(const QString &prompt, const QString &pastaInicial, QWidget *dono)
     : QDialog(dono ? dono->window() : nullptr)
@@ -42,10 +96,9 @@ SeletorPasta::SeletorPasta(const QString &prompt, const QString &pastaInicial, Q
     arvore->setUniformRowHeights(true);
     arvore->setAnimated(false);
 
-    status = new QLabel(this);
+    status = new LinhaDeStatus(this);
     status->setObjectName(QStringLiteral("status"));
     status->setTextFormat(Qt::PlainText);
-    status->setWordWrap(true);
 
     botaoOk = new QPushButton(QStringLiteral("OK"), this);
     botaoOk->setDefault(true);
@@ -130,10 +183,17 @@ void SeletorPasta::selecaoMudou()
     // Once the user has chosen, the start folder is no longer followed.
     if (!m_selecionando)
         m_inicial.clear();
+    // Nothing selected (a Ctrl+click on the selected folder) leaves the line empty.
     const QString caminho = pastaSelecionada();
-    if (!caminho.isEmpty())
-        status->setText(caminho);
+    status->setText(caminho);
     botaoOk->setEnabled(!caminho.isEmpty());
+    // A path longer than the room left beside a tree at its least makes the window taller.
+    if (layout() && isVisible()) {
+        layout()->activate();
+        const int precisa = layout()->totalHeightForWidth(width());
+        if (precisa > height())
+            resize(width(), precisa);
+    }
 }
 
 void SeletorPasta::pastaLida(const QString &lida)

@@ -73,7 +73,14 @@ double ServicosTeste::segundosDesdeMeiaNoite() { return dataHora.time().msecsSin
 
 QDateTime ServicosTeste::agora() { return dataHora; }
 
-qint64 ServicosTeste::monotonicoMs() { return monoMs; }
+qint64 ServicosTeste::monotonicoMs() { return m_fator ? monoMs + m_real.elapsed() * m_fator : monoMs; }
+
+void ServicosTeste::aceleraMonotonico(int fator)
+{
+    monoMs = monotonicoMs();
+    m_fator = fator;
+    m_real.start();
+}
 
 int ServicosTeste::falhaArquivo(OpArquivo op, const QString &caminho)
 {

@@ -3,6 +3,7 @@
 // answers from scripts, keeps a settable clock, and injects file failures.
 #include "servicos.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QQueue>
 #include <functional>
@@ -48,6 +49,9 @@ public:
     struct Corte { QString prefixo; int passo = 0; int vistos = 0; } corte;
 
     void avancaMs(qint64 ms) { dataHora = dataHora.addMSecs(ms); monoMs += ms; }
+    // From now on the monotonic clock also runs `fator` ms for each real one (0: it moves
+    // only by avancaMs), so it moves inside a call that never returns to the event loop.
+    void aceleraMonotonico(int fator);
     void injetaFalha(OpArquivo op, const QString &prefixo, int erro) { falhas.append({op, prefixo, erro}); }
     // The passo-th step that changes a file whose path begins with prefixo (counted from 1)
     // stores half of its bytes, and then the process dies (run it in a child process).
@@ -76,6 +80,10 @@ public:
     QString variavelAmbiente(const QString &nome) override;
     QString pastaPrograma() override;
     QRect geometriaTela() override;
+
+private:
+    int m_fator = 0;
+    QElapsedTimer m_real;
 };
 
 // Installs a fresh ServicosTeste (and resets the program-wide state); returns it.
