@@ -102,33 +102,46 @@ fi
 if [ "$what" = tempestade ]; then
   QT_QPA_PLATFORM=offscreen build/bench/bench_tempestade tempestade
 fi
+# The start of the real program run by aluno1, normally and while aluno2 (who may only
+# read them) holds LOCK_EX on the settings file and the register; the register aluno1's in
+# a sticky folder. $1 labels the settings file's layout, $2 and $3 its mode and its folder's.
+inicio_sob_travas() {
+  local layout=$1 modo=$2 modoDados=$3 prog livre f h
+  TRAVAS=()
+  prog=$(program_copy 500)
+  chmod 755 "$prog"
+  chmod "$modo" "$prog/Dados/config.ini"
+  chmod "$modoDados" "$prog/Dados"
+  chmod 1777 "$prog/cadastro"
+  chown aluno1 "$prog/cadastro/alunos.vpx"
+  tempo_inicio_como aluno1 "$layout: start screen with 500 students, run by aluno1" "$prog/vortiplex"
+  livre=$MEDIANA
+  # Each holder in a process group of its own, so that it and its flock go together.
+  trap 'for h in "${TRAVAS[@]}"; do kill -- -"$h" 2>/dev/null || true; done' EXIT
+  for f in "$prog/Dados/config.ini" "$prog/cadastro/alunos.vpx"; do
+    setsid setpriv --reuid=aluno2 --regid=aluno2 --init-groups flock -x "$f" sleep 600 >/dev/null 2>&1 &
+    TRAVAS+=($!)
+    for _ in $(seq 50); do flock -n -x "$f" true || break; sleep 0.1; done
+    if flock -n -x "$f" true; then echo "trava: aluno2 could not lock $f"; return 1; fi
+  done
+  tempo_inicio_como aluno1 "$layout: the same, aluno2 holding LOCK_EX on config.ini and alunos.vpx" "$prog/vortiplex"
+  for h in "${TRAVAS[@]}"; do kill -- -"$h" 2>/dev/null || true; done
+  trap - EXIT
+  rm -rf "$prog"
+  awk -v a="$MEDIANA" -v b="$livre" -v l="$layout" \
+    'BEGIN {printf "trava: %s: first-window ratio under the other user'"'"'s locks %.2f (target under 1.5)\n", l, a / b; exit a / b >= 1.5}'
+}
+
 if [ "$what" = trava ]; then
   status=0
   QT_QPA_PLATFORM=offscreen build/bench/bench_tempestade trava || status=1
-  # A shared install: the settings file written by every user in a folder none of them may
-  # write (so no lock file beside it), the register aluno1's in a sticky folder.
-  prog=$(program_copy 500)
-  chmod 755 "$prog"
-  chmod 666 "$prog/Dados/config.ini"
-  chmod 1777 "$prog/cadastro"
-  chown aluno1 "$prog/cadastro/alunos.vpx"
-  tempo_inicio_como aluno1 "start screen with 500 students, run by aluno1" "$prog/vortiplex"
-  livre=$MEDIANA
-  # aluno2, who may only read them, holds LOCK_EX on both; each holder in a process group
-  # of its own, so that it and its flock go together.
-  holders=()
-  trap 'for h in "${holders[@]}"; do kill -- -"$h" 2>/dev/null || true; done' EXIT
-  for f in "$prog/Dados/config.ini" "$prog/cadastro/alunos.vpx"; do
-    setsid setpriv --reuid=aluno2 --regid=aluno2 --init-groups flock -x "$f" sleep 600 >/dev/null 2>&1 &
-    holders+=($!)
-    for _ in $(seq 50); do flock -n -x "$f" true || break; sleep 0.1; done
-    if flock -n -x "$f" true; then echo "trava: aluno2 could not lock $f"; exit 1; fi
-  done
-  tempo_inicio_como aluno1 "start screen with 500 students, run by aluno1, aluno2 holding LOCK_EX on config.ini and alunos.vpx" "$prog/vortiplex"
-  for h in "${holders[@]}"; do kill -- -"$h" 2>/dev/null || true; done
-  holders=()
-  awk -v a="$MEDIANA" -v b="$livre" 'BEGIN {printf "trava: first-window ratio with the other user'"'"'s locks: %.2f (target under 1.5)\n", a / b}'
-  rm -rf "$prog"
+  # Settings written by every user in place, in a folder none of them may write: no lock
+  # file can be made beside it, so the file's own flock is the writers' lock.
+  inicio_sob_travas "settings 0666, Dados 0755" 666 755 || status=1
+  # Settings only the administrator writes.
+  inicio_sob_travas "settings 0644, Dados 0755" 644 755 || status=1
+  # Settings in a folder everyone may write: a lock file beside it.
+  inicio_sob_travas "settings 0666, Dados 1777" 666 1777 || status=1
   exit "$status"
 fi
 if [ "$what" = all ] || [ "$what" = inicio ]; then
