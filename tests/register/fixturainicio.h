@@ -139,3 +139,27 @@ struct TelaInicio {
         return r;
     }
 };
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Another user's file (uid 4321) linked in at the register's lock name: every write of the
+// register is refused at once, root's too. What the windows' failure messages then add (a
+// paragraph naming it and its owner); empty where it cannot be made (it needs root).
+inline QString travaDeOutroUsuario(const TelaInicio &t)
+{
+    if (::geteuid() != 0)
+        return QString();
+    const QByteArray trava = QFile::encodeName(t.arquivo() + QStringLiteral(".lck"));
+    const QByteArray dele = QFile::encodeName(t.arquivo() + QStringLiteral(".dele"));
+    t.env.grava(t.arquivo() + QStringLiteral(".dele"), "1\nvortiplex\noutro\n");
+    if (::chown(dele.constData(), 4321, 4321) != 0 || ::chmod(dele.constData(), 0644) != 0 ||
+        ::link(dele.constData(), trava.constData()) != 0)
+        return QString();
+    const struct passwd *pw = ::getpwuid(4321);
+    const QString dono = pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("4321");
+    return QStringLiteral("\r\rO arquivo de trava \"%1\", do usuário %2, impede a gravação. Peça ao administrador do "
+                          "computador que o exclua.")
+        .arg(QFile::decodeName(trava), dono);
+}

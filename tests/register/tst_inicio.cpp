@@ -69,6 +69,7 @@ private slots:
     void excluirUltimoAluno();
     void painelVazioCobreOCartao_data();
     void painelVazioCobreOCartao();
+    void excluirFalhaNaGravacao_data();
     void excluirFalhaNaGravacao();
     void cadastrarComAdministradorOfereceMais();
 
@@ -654,8 +655,16 @@ void TstInicio::painelVazioCobreOCartao()
                 QFAIL(qPrintable(QStringLiteral("the card shows at %1,%2").arg(x).arg(y)));
 }
 
+void TstInicio::excluirFalhaNaGravacao_data()
+{
+    QTest::addColumn<bool>("trava");   // refused over another user's lock file, not by the drive
+    QTest::newRow("write refused") << false;
+    QTest::newRow("another user's lock file: named in the message") << true;
+}
+
 void TstInicio::excluirFalhaNaGravacao()
 {
+    QFETCH(bool, trava);
     TelaInicio t;
     FrmInicio &f = t.abre({linhaAluno(QStringLiteral("1"), QStringLiteral("Ana")), linhaAluno(QStringLiteral("2"), QStringLiteral("Rui"))});
     digita(f.Text1, QStringLiteral("\b"));  // nobody selected
@@ -668,10 +677,15 @@ void TstInicio::excluirFalhaNaGravacao()
 
     f.List1->setCurrentRow(1);
     const QByteArray antes = t.env.le(t.arquivo());
-    t.env.s.injetaFalha(OpArquivo::Gravar, t.pasta, ErroPermissao);
+    const QString aviso = trava ? travaDeOutroUsuario(t) : QString();
+    if (trava && aviso.isEmpty())
+        QSKIP("needs root to give the lock file to another user");
+    if (!trava)
+        t.env.s.injetaFalha(OpArquivo::Gravar, t.pasta, ErroPermissao);
     f.Image7[5]->click();
     QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Acesso não permitido ao arquivo de cadastro\r\rVerifique se o arquivo está "
-                                                      "protegido contra gravação"));
+                                                      "protegido contra gravação") +
+                                           aviso);
     QCOMPARE(t.env.le(t.arquivo()), antes);
     QCOMPARE(f.List1->count(), 2);
 }

@@ -335,17 +335,25 @@ void TstManutencao::excluiTodos()
 void TstManutencao::cadastroSomenteLeitura_data()
 {
     QTest::addColumn<bool>("todos");
-    QTest::newRow("ticked students") << false;
-    QTest::newRow("every student") << true;
+    QTest::addColumn<bool>("trava");   // refused over another user's lock file, not by the drive
+    QTest::newRow("ticked students") << false << false;
+    QTest::newRow("every student") << true << false;
+    QTest::newRow("ticked students, another user's lock file") << false << true;
+    QTest::newRow("every student, another user's lock file") << true << true;
 }
 
 void TstManutencao::cadastroSomenteLeitura()
 {
     QFETCH(bool, todos);
+    QFETCH(bool, trava);
     TelaInicio t;
     t.abre(alunos({"Ana", "Bia"}));
     const QString antes = t.texto();
-    t.env.s.injetaFalha(OpArquivo::Gravar, t.arquivo(), ErroPermissao);
+    const QString aviso = trava ? travaDeOutroUsuario(t) : QString();
+    if (trava && aviso.isEmpty())
+        QSKIP("needs root to give the lock file to another user");
+    if (!trava)
+        t.env.s.injetaFalha(OpArquivo::Gravar, t.arquivo(), ErroPermissao);
     FrmManutCadastro m;
     t.env.s.respostasMsg.enqueue(vbYes);
     comListaDeAlunos(t, m, [&](FrmManut &f) {
@@ -355,7 +363,7 @@ void TstManutencao::cadastroSomenteLeitura()
         QVERIFY(f.isEnabled() && f.Command1->isEnabled());
         QCOMPARE(f.List1->count(), 2);
     });
-    QCOMPARE(t.env.s.ultimaMensagem(), kSemAcesso);
+    QCOMPARE(t.env.s.ultimaMensagem(), kSemAcesso + aviso);
     QCOMPARE(t.texto(), antes);
 }
 

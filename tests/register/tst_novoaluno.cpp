@@ -35,6 +35,7 @@ private slots:
     void senha_data();
     void senha();
     void perfilMantemNomeEValores();
+    void falhaAoGravarPrimeiroAluno_data();
     void falhaAoGravarPrimeiroAluno();
     void escCancela();
     void dicaTocaBip_data();
@@ -264,16 +265,31 @@ void TstNovoAluno::perfilMantemNomeEValores()
     QCOMPARE(inicio.LbPainelPerfil->text(), QStringLiteral("TPM: 125   -   Precisão: 95%"));
 }
 
+void TstNovoAluno::falhaAoGravarPrimeiroAluno_data()
+{
+    QTest::addColumn<bool>("trava");   // refused over another user's lock file, not by the drive
+    QTest::newRow("write refused") << false;
+    QTest::newRow("another user's lock file: named in the message") << true;
+}
+
 void TstNovoAluno::falhaAoGravarPrimeiroAluno()
 {
+    QFETCH(bool, trava);
     TelaInicio t;
     FrmInicio &inicio = t.abre({});
-    t.env.s.injetaFalha(OpArquivo::Gravar, t.pasta, ErroPermissao);
+    const QString aviso = trava ? travaDeOutroUsuario(t) : QString();
+    if (trava && aviso.isEmpty())
+        QSKIP("needs root to give the lock file to another user");
+    if (!trava)
+        t.env.s.injetaFalha(OpArquivo::Gravar, t.pasta, ErroPermissao);
+    const QString antes = t.texto();
     auto f = abreNovo(QStringLiteral("Novo"));
     f->Text1->setText(QStringLiteral("Caio"));
     f->Image9_Click();
     QCOMPARE(t.env.s.ultimaMensagem(), QStringLiteral("Não foi possível gravar no arquivo de cadastro.\r\rVerifique se a "
-                                                      "unidade ou o arquivo está protegido contra gravação"));
+                                                      "unidade ou o arquivo está protegido contra gravação") +
+                                           aviso);
+    QCOMPARE(t.texto(), antes);
     QCOMPARE(G().numAlunos(), 0);
     QCOMPARE(inicio.List1->count(), 0);
     QCOMPARE(inicio.List2->count(), 0);
