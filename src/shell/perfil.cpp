@@ -235,7 +235,11 @@ int GravaPerfil(const QString &secao, const QString &chave, const QString &valor
         return ErroNomeArquivo;
     if (!perfil::gravavel(secao, chave, valor))
         return ErroValorInvalido;
-    return mudaArquivo(arquivo, [&](const QByteArray &bytes) -> std::optional<QByteArray> {
-        return cp1252::encode(perfil::grava(cp1252::decode(bytes), secao, chave, valor));
-    });
+    const auto muda = [&](const QByteArray &bytes) { return cp1252::encode(perfil::grava(cp1252::decode(bytes), secao, chave, valor)); };
+    // A value the file holds already is no write: no lock is taken (where no lock file can
+    // be had, any reader of the file may hold the file's own), and the file stays as it is.
+    QByteArray atual;
+    if (lerArquivo(arquivo, atual) == ErroNenhum && muda(atual) == atual)
+        return ErroNenhum;
+    return mudaArquivo(arquivo, [&](const QByteArray &bytes) -> std::optional<QByteArray> { return muda(bytes); });
 }

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -21,6 +23,8 @@
 class TstConfig : public QObject {
     Q_OBJECT
 private slots:
+    void valorQueOArquivoTemNaoEspera_data();
+    void valorQueOArquivoTemNaoEspera();
     void leitura_data();
     void leitura();
     void gravacao_data();
@@ -555,6 +559,50 @@ int main(int argc, char **argv)
                         qstrcmp(argv[5], "nobody") == 0);
     TstConfig t;
     return QTest::qExec(&t, argc, argv);
+}
+
+// Every start writes the register's folder again: where the settings file may be written
+// but its folder may not (no lock file can be made beside it), a value the file holds
+// already is no write, so another user's flock on the file holds no start up; a new value
+// is still written.
+void TstConfig::valorQueOArquivoTemNaoEspera_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("espera");
+    QTest::newRow("the value it holds") << "/x/" << false;
+    QTest::newRow("a new value") << "/y/" << true;
+}
+
+void TstConfig::valorQueOArquivoTemNaoEspera()
+{
+    QFETCH(QString, valor);
+    QFETCH(bool, espera);
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    AmbienteTeste env;
+    const QByteArray antes = "[Config]\r\nBanco=/x/\r\n";
+    env.grava(QStringLiteral("Dados/config.ini"), antes);
+    const QString ini = env.caminho(QStringLiteral("Dados/config.ini"));
+    for (QString c = semBarra(env.programa()); c != QLatin1String("/"); c = QFileInfo(c).path())
+        ::chmod(QFile::encodeName(c).constData(), 0755);
+    QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0666), 0);
+    // Another user's reader, holding the file's own flock throughout.
+    const int outro = ::open(QFile::encodeName(ini).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(outro >= 0 && ::flock(outro, LOCK_EX) == 0);
+    if (espera)
+        std::thread([outro] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ::flock(outro, LOCK_UN);
+        }).detach();
+    QElapsedTimer t;
+    t.start();
+    const int r = emFilhoComo(65534, {65534}, [&] { return GravaConfig(QStringLiteral("Config"), QStringLiteral("Banco"), valor) ? 1 : 0; });
+    const qint64 ms = t.elapsed();
+    ::close(outro);
+    QCOMPARE(r, 0);
+    QVERIFY(!QFile::exists(ini + QStringLiteral(".lck")));
+    QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nBanco=") + valor.toLatin1() + "\r\n");
+    QVERIFY2(espera ? ms >= 1400 : ms < 1000, qPrintable(QString::number(ms)));
 }
 
 #include "tst_config.moc"
