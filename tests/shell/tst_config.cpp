@@ -551,16 +551,6 @@ static int escritor(const QString &programa, const QString &letra, int n, bool c
     return std::min(falhas, 99);
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    if (argc == 6 && qstrcmp(argv[1], "--escritor") == 0)
-        return escritor(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), atoi(argv[4]),
-                        qstrcmp(argv[5], "nobody") == 0);
-    TstConfig t;
-    return QTest::qExec(&t, argc, argv);
-}
-
 // Every start writes the register's folder again: where the settings file may be written
 // but its folder may not (no lock file can be made beside it), a value the file holds
 // already is no write, so another user's flock on the file holds no start up; a new value
@@ -603,6 +593,16 @@ void TstConfig::valorQueOArquivoTemNaoEspera()
     QVERIFY(!QFile::exists(ini + QStringLiteral(".lck")));
     QCOMPARE(env.le(QStringLiteral("Dados/config.ini")), QByteArray("[Config]\r\nBanco=") + valor.toLatin1() + "\r\n");
     QVERIFY2(espera ? ms >= 1400 : ms < 1000, qPrintable(QString::number(ms)));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], "--escritor") == 0)
+        return escritor(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), atoi(argv[4]),
+                        qstrcmp(argv[5], "nobody") == 0);
+    TstConfig t;
+    return QTest::qExec(&t, argc, argv);
 }
 
 #include "tst_config.moc"

@@ -160,3 +160,10 @@ bool copiaPasta(const QString &de, const QString &para)
     }
     return true;
 }
+
+void pulaSuite(const char *motivo)
+{
+    std::fprintf(stdout, "SKIP   : the whole suite: %s\n", motivo);
+    std::fflush(stdout);
+    std::_Exit(kSuitePulada);
+}

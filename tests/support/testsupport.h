@@ -61,5 +61,10 @@ bool poeAcl(const QString &arquivo, const QString &texto, bool padrao = false);
 // order); empty where the file has none, "?" where it could not be read.
 QString aclComoTexto(const QString &arquivo);
 
+// Ends a whole suite that cannot run here (its reason printed, as QSKIP prints one) with
+// the exit code the test runner counts as skipped, so that nobody reads it as passed.
+inline constexpr int kSuitePulada = 77;
+[[noreturn]] void pulaSuite(const char *motivo);
+
 // Copies the files of a folder and of its subfolders into another one (made as needed).
 bool copiaPasta(const QString &de, const QString &para);

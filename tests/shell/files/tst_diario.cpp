@@ -283,7 +283,7 @@ struct FlockDeOutro {
 void TstDiario::initTestCase()
 {
     if (::geteuid() != 0)
-        QSKIP("needs root to act as several users");
+        pulaSuite("needs root to act as several users");
     defineGruposDoUsuario([](uid_t uid, std::vector<gid_t> &g) {
         g = usuario(uid).grupos;
         return true;

@@ -146,7 +146,7 @@ bool enche(const QString &pasta, qint64 livres)
 void TstEscrita::initTestCase()
 {
     if (::geteuid() != 0)
-        QSKIP("needs root to act as several users");
+        pulaSuite("needs root to act as several users");
     defineGruposDoUsuario([](uid_t uid, std::vector<gid_t> &g) {
         if (uid == kPlantador)
             ++lookupsDoPlantador;
