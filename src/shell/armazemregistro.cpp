@@ -158,8 +158,9 @@ Caminho caminhoDe(const Chave &c, bool criar = false, const AoCriar &aoCriar = {
     return r;
 }
 
-// Whether this user may reach a name of an open folder in these ways (as access() asks).
-bool permiteEm(int pasta, const char *nome, int modo) { return ::faccessat(pasta, nome, modo, AT_SYMLINK_NOFOLLOW) == 0; }
+// Whether this process may reach a name of an open folder in these ways, by its own
+// effective ids and groups (as the kernel judges it).
+bool permiteEm(int pasta, const char *nome, int modo) { return ::faccessat(pasta, nome, modo, AT_SYMLINK_NOFOLLOW | AT_EACCESS) == 0; }
 
 int gravaNovoOuNao(const ArquivoEm &a, const QString &pasta, const QByteArray &conteudo)
 {

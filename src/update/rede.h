@@ -1,6 +1,6 @@
 #pragma once
 // HTTP for the update: one synchronous GET for the update query and one asynchronous
-// download with progress. The Qt Network side lives in the module "vortiplex_rede"
+// download with progress. The libcurl side lives in the module "vortiplex_rede"
 // beside the executable (redeqt.cpp), loaded on the first request, so that a start
 // without an update server never loads the network libraries.
 #include <QByteArray>

@@ -6,6 +6,7 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -76,7 +77,7 @@ int ErroDoSistema(int codigo, const QString &caminho)
             return ErroPermissao;
         // A file that may not be written in a folder that may: the file is read-only.
         const QFileInfo fi(caminho);
-        if (fi.exists() && !fi.isDir() && ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0)
+        if (fi.exists() && !fi.isDir() && ::faccessat(AT_FDCWD, QFile::encodeName(fi.absolutePath()).constData(), W_OK, AT_EACCESS) == 0)
             return ErroAcessoCaminho;
         return ErroPermissao;
     }

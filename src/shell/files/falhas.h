@@ -37,7 +37,7 @@ public:
 FalhasArquivo &falhasArquivo();
 void instalaFalhasArquivo(FalhasArquivo *f);
 
-// The program's error number (52, 70, 71, 75, 76, 61) for a system error code (errno)
+// The program's error number (7, 52, 70, 71, 75, 76, 61) for a system error code (errno)
 // met on a file or folder.
 int ErroDoSistema(int codigo, const QString &caminho);
 // Whether a system error code means that this user may not do it there (his rights, a
