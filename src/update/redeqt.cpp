@@ -8,6 +8,7 @@
 #include <QNetworkProxyFactory>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <algorithm>
 #include <map>
@@ -329,6 +330,7 @@ public:
         const QUrl u = QUrl::fromEncoded(url);
         const Proxy proxy = proxyDoCliente(m_cliente, u);
         m_proxyComSenha = !proxy.usuario.isEmpty();
+        m_recusa.invalidate();
         m_resolve = precisaResolver(proxy.url.isEmpty() ? u.host() : proxy.host);
         CURL *e = m_l->easy;
         curl_easy_setopt(e, CURLOPT_URL, url.constData());
@@ -380,7 +382,14 @@ private:
         // with, libcurl would still read its body to the end before failing.
         long tunel = 0;
         curl_easy_getinfo(p->m_l->easy, CURLINFO_HTTP_CONNECTCODE, &tunel);
-        return tunel >= 300 && !(tunel == 407 && p->m_proxyComSenha) ? 1 : 0;
+        if (tunel == 407 && p->m_proxyComSenha) {
+            // libcurl reads the refusal's body before it answers with the credentials, inside
+            // one call where no window repaints: a real refusal is read in milliseconds.
+            if (!p->m_recusa.isValid())
+                p->m_recusa.start();
+            return p->m_recusa.elapsed() > kRecusaMaxima ? 1 : 0;
+        }
+        return tunel >= 300 ? 1 : 0;
     }
 
     static int aoDepurar(CURL *, curl_infotype tipo, char *, size_t, void *l)
@@ -509,6 +518,8 @@ private:
     bool m_esperaStatus = true;  // the next header line is an answer's status line
     qsizetype m_bytesCabecalho = 0; // the present answer's header and trailer lines
     bool m_proxyComSenha = false;
+    QElapsedTimer m_recusa;   // since the proxy's refusal of the tunnel was seen
+    static constexpr qint64 kRecusaMaxima = 1000;
     bool m_resolve = false;
     int m_redirecionamentos = 0;
 };

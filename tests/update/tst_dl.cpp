@@ -269,7 +269,9 @@ void TstDL::proxyRecusaSemFim_data()
 void TstDL::proxyRecusaSemFim()
 {
     // A proxy answers the tunnel's CONNECT with a 407 whose body never ends, inside one call
-    // of libcurl: the download fails at once, or by the 30 s rule, and the old file stays.
+    // of libcurl: the download fails at once, or, where libcurl reads the refusal to answer it
+    // with credentials, within a second (no window repaints meanwhile), long before the 30 s
+    // rule; the old file stays.
     QFETCH(bool, senha);
     AmbienteTeste env;
     ServidorTeste srv;
@@ -280,12 +282,9 @@ void TstDL::proxyRecusaSemFim()
     QElapsedTimer t;
     t.start();
     const qint64 inicio = env.s.monotonicoMs();
-    {
-        RelogioRapido relogio(env.s); // 30 s in 0.6 s
-        QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), 3);
-    }
-    QVERIFY2(t.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
-    QCOMPARE(env.s.monotonicoMs() - inicio >= 30000, senha);
+    QCOMPARE(int(dl.Download(srv.url(QStringLiteral("/x")), arquivo, nullptr, QStringLiteral("Id"), 30)), 3);
+    QVERIFY2(t.elapsed() < (senha ? 2500 : 500), qPrintable(QStringLiteral("%1 ms").arg(t.elapsed())));
+    QVERIFY(env.s.monotonicoMs() - inicio < 30000);
     QCOMPARE(env.le(arquivo), QByteArray("antigo"));
     QCOMPARE(proxy.pedidos.load(), 1);
 }
