@@ -3,8 +3,8 @@
 // user who may create files in the register's folder) and in place (one who may write the
 // file but not replace it). Prints the medians; the cases run in turns, so that a slower
 // moment of the machine falls on all of them alike. Then, as root with real accounts, a
-// register beside 50,000 names planted by a user who may only read it: a load and a write
-// by a member of its group.
+// register beside 50,000 names planted by a user who may only read it (PLANTADOS gives
+// another count): a load and a write by a member of its group.
 #include "register/cadastro.h"
 #include "shell/clsregistryaccess.h"
 #include "shell/globais.h"
@@ -169,7 +169,8 @@ bool comoMembro(const Contas &c, const std::function<bool(double &, double &)> &
 }
 
 // A sticky shared folder, the register of 3,000 students (owner, group rw, others r), a
-// file at the journal's name and 50,000 files at writers' journal names, all the reader's.
+// file at the journal's name and 50,000 files (or PLANTADOS) at writers' journal names, all
+// the reader's.
 bool medePlantados()
 {
     Contas c;
@@ -185,7 +186,9 @@ bool medePlantados()
     ::chmod(p.constData(), 01777);
     const QString arquivo = pasta + QStringLiteral("alunos.vpx");
     const QByteArray registro = registroGrande(3000);
-    const int plantados = 50000;
+    bool numero = false;
+    const int pedido = qEnvironmentVariableIntValue("PLANTADOS", &numero);
+    const int plantados = numero && pedido >= 0 ? pedido : 50000;
     auto cria = [&](const QByteArray &nome, const QByteArray &bytes, uid_t uid, gid_t gid, mode_t modo) {
         const int fd = ::open((p + nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
         const bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&

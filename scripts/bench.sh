@@ -5,6 +5,7 @@
 #   bash scripts/bench.sh registro   only the registry files and the settings migration
 #   bash scripts/bench.sh arquivos   only the shared files: a registry read, register writes in place and by replace,
 #                                    and (as root) a register beside 50,000 names planted by a reader
+#                                    (PLANTADOS=500000 for another count)
 #   bash scripts/bench.sh memoria    only memory and start time of the real program (scripts/bench_memoria.sh)
 #   bash scripts/bench.sh cpu        only the processor time: idle windows, keystrokes
 #   bash scripts/bench.sh tempestade as root: three users write the shared register in place while three load it
