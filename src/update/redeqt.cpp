@@ -3,12 +3,12 @@
 #include <curl/curl.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QUrl>
 #include <algorithm>
 #include <map>

@@ -120,20 +120,10 @@ struct Alvo {
 };
 
 // A journal that counts, open.
-struct Candidato {
+struct Candidato : Aberto {
     ArquivoEm nome;
-    int fd = -1;
-    struct stat st {};
     bool inteiro = false;    // written whole for this write of this file
     QByteArray conteudo;     // its new text, when whole
-    Candidato() = default;
-    Candidato(const Candidato &) = delete;
-    Candidato &operator=(const Candidato &) = delete;
-    ~Candidato()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
 };
 
 // Who may write the file, asked once per user in one call: a folder full of names that
@@ -141,7 +131,6 @@ struct Candidato {
 class Escritores {
 public:
     Escritores(const Alvo &arq, EscritoresVistos &vistos) : m_arq(arq), m_vistos(vistos) {}
-    explicit Escritores(const Alvo &arq) : m_arq(arq), m_vistos(m_proprios) {}
     bool podeGravar(uid_t uid)
     {
         for (const auto &[u, pode] : m_vistos)
@@ -154,7 +143,6 @@ public:
 
 private:
     const Alvo &m_arq;
-    EscritoresVistos m_proprios;
     EscritoresVistos &m_vistos;
 };
 
@@ -175,8 +163,7 @@ bool julga(const ArquivoEm &j, const Alvo &arq, Escritores &escritores, bool par
         return false;
     Acl aclDiario;
     if (!leAcl(c.fd, aclDiario) || !soDosEscritores(c.st, aclDiario, arq.st, arq.acl, 2)) {
-        ::close(c.fd);
-        c.fd = -1;
+        c.fecha();
         return false;
     }
     if (c.st.st_size <= 0 || c.st.st_size > kMaiorDiario)
@@ -264,7 +251,8 @@ int poeNoLugar(const ArquivoEm &a, int fd)
     // A file this user may write but not read: no journal can be judged against it.
     if (!arq.le(fd, a.caminho))
         return ErroNenhum;
-    Escritores escritores(arq);
+    EscritoresVistos vistos;
+    Escritores escritores(arq, vistos);
     bool posto = false;
     for (const ArquivoEm &j : lista) {
         Candidato c;

@@ -144,6 +144,14 @@ bool sincronizaPasta(int pasta)
     return ok;
 }
 
+void Aberto::fecha()
+{
+    if (fd >= 0)
+        ::close(std::exchange(fd, -1));
+}
+
+int Aberto::solta() { return std::exchange(fd, -1); }
+
 bool mesmoArquivo(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool excluiSeMesmo(int pasta, const QByteArray &nome, const struct stat &st)

@@ -55,6 +55,18 @@ bool esvaziaPasta(int pasta, int niveis = 0);
 // Makes the folder's own entries (a file made, renamed or removed in it) durable.
 bool sincronizaPasta(int pasta);
 
+// A file of a folder open here, with its status, closed when it goes (or handed on).
+struct Aberto {
+    int fd = -1;
+    struct stat st {};
+    Aberto() = default;
+    Aberto(const Aberto &) = delete;
+    Aberto &operator=(const Aberto &) = delete;
+    ~Aberto() { fecha(); }
+    void fecha();
+    int solta();
+};
+
 bool mesmoArquivo(const struct stat &a, const struct stat &b);
 // Removes the name only while it still holds the file st.
 bool excluiSeMesmo(int pasta, const QByteArray &nome, const struct stat &st);

@@ -136,19 +136,8 @@ enum class Juizo {
     Recusada,   // anything else: the write is refused
 };
 
-struct Vista {
+struct Vista : Aberto {
     Juizo juizo = Juizo::Recusada;
-    int fd = -1;
-    struct stat st {};
-    Vista() = default;
-    Vista(const Vista &) = delete;
-    Vista &operator=(const Vista &) = delete;
-    ~Vista()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int solta() { return std::exchange(fd, -1); }
 };
 
 void examina(const ArquivoEm &a, const QByteArray &nomeTrava, const Referencia &ref, Vista &v)
